@@ -1,0 +1,48 @@
+#pragma once
+// The one reader and the one whole-file writer for text lines. Every file of the system is a list
+// of lines: read with any of CR LF, LF or CR line ends and a UTF-8 or UTF-16 byte-order mark;
+// written with CR LF. Whole-file writes go to a temporary file in the target's folder and are
+// renamed over the target only once complete, so a crash or a full disk leaves the old file.
+// Stateless; callable from any thread (two writers of the same file are not coordinated).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+// Splits decoded text into lines. A final line end does not start a further (empty) line.
+std::vector<std::string> splitTextLines(std::string_view text);
+
+// Removes a byte-order mark; UTF-16 text (either byte order) is converted to UTF-8.
+std::string decodeText(std::string_view bytes);
+
+// The file's lines, or nothing when it does not exist or cannot be read.
+std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path& file);
+
+// The file's lines; a missing or unreadable file reads as empty.
+std::vector<std::string> readLinesOrEmpty(const std::filesystem::path& file);
+
+// Writes all lines with CR LF; the target is replaced only once the new content is complete.
+bool writeLinesAtomically(const std::filesystem::path& target, const std::vector<std::string>& lines,
+                          std::string* error = nullptr);
+
+// Writes raw bytes the same way.
+bool writeBytesAtomically(const std::filesystem::path& target, std::string_view bytes,
+                          std::string* error = nullptr);
+
+// Appends lines (each with CR LF) to the end of a file, creating it when missing; never rewrites
+// what is already there.
+bool appendLines(const std::filesystem::path& target, const std::vector<std::string>& lines,
+                 std::string* error = nullptr);
+
+// Copies a file over another; a failed copy leaves the target as it was.
+bool copyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::string* error = nullptr);
+
+// True when the path names an existing regular file (or a link to one).
+bool fileExists(const std::filesystem::path& file);
+
+}  // namespace tarvex
