@@ -423,7 +423,8 @@ bool readField(std::string_view text, CivilTime& value)
 // Records are read by position. The Report File is the last field and a path may hold commas, so
 // the fields before it are cut at the first commas and the Report File is the rest of the line,
 // commas and all. A line with too few fields, or a field that does not read as its type, is not a
-// record.
+// record. (A stray comma among the figures therefore shifts them into the path when every piece
+// still reads as a number; no writer of this system puts one there.)
 template <class R>
 std::optional<R> parseRecord(std::string_view line)
 {
