@@ -304,7 +304,8 @@ std::vector<std::string> historyFieldNames(ContestId contest);
 // Number of fields in a record line of the contest: 23, 25, 26 or 30.
 std::size_t historyFieldCount(ContestId contest);
 
-// The contest's column-name line, exactly as the history export writes it; WPX has none.
+// The contest's column-name line, names spelt as they always were ("Nmber Fills" included); WPX
+// has none.
 std::optional<std::string> historyColumnNames(ContestId contest);
 
 // The record text from Player to Avg Caller Speed for the session's contest: no Index, no Report
