@@ -359,6 +359,22 @@ TEST(Lifecycle, SavingTheLogWritesItAndAddsOneHistoryRecordPerSave)
     EXPECT_TRUE(engine.closeQuery()) << "a saved log asks nothing";
 }
 
+TEST(Lifecycle, AFailedWriteIsReportedAndNeitherSavesNorAddsARecord)
+{
+    SessionFixture f;
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.stop();
+    f.prompter.files = {f.dir / "no-such-folder" / "x.log"};
+    EXPECT_FALSE(engine.saveSessionLog());
+    ASSERT_EQ(f.prompter.boxes.size(), 1u);
+    EXPECT_EQ(f.prompter.boxes[0].kind, PromptKind::Error);
+    EXPECT_NE(f.prompter.boxes[0].text.find("no-such-folder"), std::string::npos);
+    EXPECT_FALSE(engine.logSaved());
+    EXPECT_EQ(engine.history().nextIndex(), 1u);
+    EXPECT_TRUE(readLinesOrEmpty(f.paths.databases / "CWT_Scores_v0.txt").empty());
+}
+
 TEST(Lifecycle, ACancelledSaveKeepsTheLogUnsavedAndCloseAsks)
 {
     SessionFixture f;
