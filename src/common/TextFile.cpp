@@ -181,31 +181,49 @@ bool writeBytesAtomically(const fs::path& target, std::string_view bytes, std::s
     return replaceFile(target, bytes, error);
 }
 
-bool appendLines(const fs::path& target, const std::vector<std::string>& lines, std::string* error)
+bool appendBytes(const fs::path& target, std::string_view bytes, std::string* error)
 {
-    const std::string text = joinWithCrLf(lines);
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         setError(error, systemError("Cannot open", target));
         return false;
     }
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        setError(error, systemError("Cannot read the size of", target));
+        ::close(fd);
+        return false;
+    }
+    const auto fail = [&] {
+        setError(error, systemError("Cannot write", target));
+        // Cut away whatever part of the new bytes did reach the file.
+        if (::ftruncate(fd, before.st_size) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        return false;
+    };
     std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            setError(error, systemError("Cannot write", target));
-            ::close(fd);
-            return false;
+            return fail();
         }
         written += static_cast<std::size_t>(n);
     }
+    if (::fsync(fd) != 0)
+        return fail();
     if (::close(fd) != 0) {
         setError(error, systemError("Cannot write", target));
         return false;
     }
     return true;
+}
+
+bool appendLines(const fs::path& target, const std::vector<std::string>& lines, std::string* error)
+{
+    return appendBytes(target, joinWithCrLf(lines), error);
 }
 
 bool copyFileReplacing(const fs::path& from, const fs::path& to, std::string* error)

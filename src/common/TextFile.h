@@ -33,8 +33,12 @@ bool writeLinesAtomically(const std::filesystem::path& target, const std::vector
 bool writeBytesAtomically(const std::filesystem::path& target, std::string_view bytes,
                           std::string* error = nullptr);
 
-// Appends lines (each with CR LF) to the end of a file, creating it when missing; never rewrites
-// what is already there.
+// Appends bytes at the end of a file, creating it when missing; never rewrites what is already
+// there. On any failure the file is cut back to its old length, so a half-written record never
+// stays behind.
+bool appendBytes(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
+
+// Appends lines (each followed by CR LF) the same way.
 bool appendLines(const std::filesystem::path& target, const std::vector<std::string>& lines,
                  std::string* error = nullptr);
 

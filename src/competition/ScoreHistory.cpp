@@ -1,11 +1,6 @@
 #include "competition/ScoreHistory.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/Text.h"
 #include "common/TextFile.h"
@@ -23,11 +18,6 @@ void setError(std::string* error, const std::string& text)
         *error = text;
 }
 
-std::string systemError(const std::string& what, const fs::path& file, int code)
-{
-    return what + " " + file.string() + ": " + std::strerror(code);
-}
-
 // Creates the file empty when nothing is there; never truncates an existing one.
 bool createEmptyIfMissing(const fs::path& file, std::string* error)
 {
@@ -36,13 +26,7 @@ bool createEmptyIfMissing(const fs::path& file, std::string* error)
         return true;
     if (file.has_parent_path())
         fs::create_directories(file.parent_path(), ec);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setError(error, systemError("Cannot create", file, errno));
-        return false;
-    }
-    ::close(fd);
-    return true;
+    return appendBytes(file, {}, error);
 }
 
 }  // namespace
@@ -67,46 +51,6 @@ std::uint32_t nextIndexAfter(const std::vector<std::string>& lines)
         return static_cast<std::uint32_t>(last + 1);
     }
     return 1;
-}
-
-bool appendBytesIntact(const fs::path& file, std::string_view bytes, std::string* error)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setError(error, systemError("Cannot open", file, errno));
-        return false;
-    }
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) {
-        setError(error, systemError("Cannot read the size of", file, errno));
-        ::close(fd);
-        return false;
-    }
-    auto fail = [&](int code) {
-        setError(error, systemError("Cannot write", file, code));
-        // Cut away whatever part of the new bytes did reach the file.
-        if (::ftruncate(fd, before.st_size) == 0)
-            ::fsync(fd);
-        ::close(fd);
-        return false;
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        setError(error, systemError("Cannot write", file, errno));
-        return false;
-    }
-    return true;
 }
 
 bool ScoreHistory::OpenHistoryFile(const WorkspacePaths& paths, ContestId contest, int version, std::string* error)
@@ -166,7 +110,7 @@ bool ScoreHistory::AppendHistoryRecord(const fs::path& reportPath, std::string* 
     if (m_path.has_parent_path())
         fs::create_directories(m_path.parent_path(), ec);
     // The line break goes first: a history file starts with an empty line and never ends with one.
-    if (!appendBytesIntact(m_path, "\r\n" + record, error))
+    if (!appendBytes(m_path, "\r\n" + record, error))
         return false;
     if (m_nextIndex < std::numeric_limits<std::uint32_t>::max())
         ++m_nextIndex;

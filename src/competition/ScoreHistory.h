@@ -54,8 +54,4 @@ private:
 // last non-blank line, plus 1; 1 when there is no such line or it starts with no digit.
 std::uint32_t nextIndexAfter(const std::vector<std::string>& lines);
 
-// Appends bytes at the end of a file, creating it when missing. On any failure the file is cut
-// back to its old length, so a half-written record never stays behind.
-bool appendBytesIntact(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
-
 }  // namespace tarvex

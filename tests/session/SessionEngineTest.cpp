@@ -419,8 +419,9 @@ TEST_P(RequestKeys, SendTheQuestionThenTheRequestAndChargeTheCaller)
     EXPECT_EQ(f.takeFrames(), c.frames);
     const bool requested = c.frames.size() == 2;
     EXPECT_EQ(f.sleeper.pauses.size(), requested ? 1u : 0u);
-    if (requested)
+    if (requested) {
         EXPECT_EQ(f.sleeper.pauses[0], 125ms);
+    }
     EXPECT_EQ(engine.sessionCallers()[0].totalFills() - fillsBefore, c.frames.size() == 2 ? 1 : 0);
     EXPECT_EQ(engine.model().focus, c.focus == kNoField ? 0 : c.focus);
 }
