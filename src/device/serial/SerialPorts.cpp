@@ -103,16 +103,25 @@ std::vector<std::string> kernelConsoleNames(std::string_view commandLine)
     return names;
 }
 
-std::vector<SerialPortEntry> serialPortEntries(const PortEnvironment& environment)
+namespace {
+
+// The listed ports whose names pass `wanted`, in list order. Only those names are looked at
+// closely, so finding one port costs a directory listing, not a check of every terminal.
+template <class Wanted>
+std::vector<SerialPortEntry> collectPorts(const PortEnvironment& environment, Wanted wanted)
 {
     // The consoles named on the kernel command line, and those the kernel reports as active (a
-    // console chosen by the firmware never appears on the command line).
-    std::vector<std::string> consoles = kernelConsoleNames(readSmallFile(environment.kernelCommandLine));
-    {
-        std::istringstream active(readSmallFile(environment.sysClassTty / "console" / "active"));
-        for (std::string name; active >> name;)
-            consoles.push_back(name);
-    }
+    // console chosen by the firmware never appears on the command line). Read once, when needed.
+    std::optional<std::vector<std::string>> consoles;
+    auto consoleNames = [&]() -> const std::vector<std::string>& {
+        if (!consoles) {
+            consoles = kernelConsoleNames(readSmallFile(environment.kernelCommandLine));
+            std::istringstream active(readSmallFile(environment.sysClassTty / "console" / "active"));
+            for (std::string name; active >> name;)
+                consoles->push_back(name);
+        }
+        return *consoles;
+    };
 
     std::vector<std::string> plugIn;
     std::vector<std::string> builtIn;
@@ -120,8 +129,10 @@ std::vector<SerialPortEntry> serialPortEntries(const PortEnvironment& environmen
     for (fs::directory_iterator it(environment.sysClassTty, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path folder = it->path();
         const std::string name = folder.filename().string();
+        if (!wanted(name))
+            continue;
         std::error_code statError;
-        if (!fs::exists(folder / "device", statError) || isConsole(name, consoles))
+        if (!fs::exists(folder / "device", statError) || isConsole(name, consoleNames()))
             continue;  // virtual terminals, pseudo-terminals and the console
         if (isPlugInPort(name)) {
             plugIn.push_back(name);
@@ -143,12 +154,21 @@ std::vector<SerialPortEntry> serialPortEntries(const PortEnvironment& environmen
         for (const auto& name : *group)
             entries.push_back({name, environment.deviceFolder / name, false});
     for (const auto& port : listRegisteredPorts(environment.registryFolder)) {
+        if (!wanted(port.name))
+            continue;
         const bool shadowed = std::any_of(entries.begin(), entries.end(),
                                           [&](const auto& entry) { return equalsIgnoreCase(entry.name, port.name); });
         if (!shadowed)
             entries.push_back({port.name, port.device, true});
     }
     return entries;
+}
+
+}  // namespace
+
+std::vector<SerialPortEntry> serialPortEntries(const PortEnvironment& environment)
+{
+    return collectPorts(environment, [](const std::string&) { return true; });
 }
 
 int listSerialPorts(std::vector<std::string>& list, const PortEnvironment& environment)
@@ -161,10 +181,12 @@ int listSerialPorts(std::vector<std::string>& list, const PortEnvironment& envir
 
 std::optional<SerialPortEntry> findSerialPort(std::string_view name, const PortEnvironment& environment)
 {
-    for (auto& entry : serialPortEntries(environment))
-        if (equalsIgnoreCase(entry.name, name))
-            return std::move(entry);
-    return std::nullopt;
+    auto entries = collectPorts(environment, [name](const std::string& candidate) {
+        return equalsIgnoreCase(candidate, name);
+    });
+    if (entries.empty())
+        return std::nullopt;
+    return std::move(entries.front());
 }
 
 bool portExists(std::string_view name, const PortEnvironment& environment)
