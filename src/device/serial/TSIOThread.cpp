@@ -184,6 +184,7 @@ void TSIOThread::readUntilTerminated()
     std::vector<char> bytes;
     while (!m_terminate) {
         long count = 0;
+        std::u16string text;
         try {
             std::lock_guard lock(m_portMutex);
             if (m_terminate)
@@ -204,6 +205,11 @@ void TSIOThread::readUntilTerminated()
                 if (waiting == 0 && m_port.waitForInput(m_port.timeouts().readInterval))
                     waiting = m_port.bytesWaiting();
             }
+            if (count > 0) {
+                const auto length = std::min<std::size_t>(static_cast<std::size_t>(count), kReceiveBufferSize);
+                m_receiveBuffer[length] = u'\0';
+                text.assign(m_receiveBuffer.data(), length);
+            }
         } catch (const ECommError&) {
             // The port was closed or vanished: the reader ends without a word, as the link will
             // learn at its next write or health check.
@@ -212,15 +218,14 @@ void TSIOThread::readUntilTerminated()
         }
         if (count > 0) {
             m_receivedCount = count;
-            m_receiveBuffer[std::min<std::size_t>(static_cast<std::size_t>(count), kReceiveBufferSize)] = u'\0';
-            deliverAndWait(count);
+            deliverAndWait(std::move(text), count);
         }
         std::unique_lock lock(m_channel->mutex);
         m_channel->changed.wait_for(lock, kPollInterval, [this] { return !m_channel->open; });
     }
 }
 
-void TSIOThread::deliverAndWait(long count)
+void TSIOThread::deliverAndWait(std::u16string text, long count)
 {
     if (!m_post || !m_receiver)
         return;
@@ -252,8 +257,6 @@ void TSIOThread::deliverAndWait(long count)
         std::uint64_t ticket;
     };
     auto completion = std::make_shared<Completion>(m_channel, ticket);
-    const auto length = std::min<std::size_t>(static_cast<std::size_t>(count), kReceiveBufferSize);
-    std::u16string text(m_receiveBuffer.data(), length);
     // The delivery carries its own copies, so it never reaches into a thread object that the main
     // thread may have destroyed in the meantime.
     m_post([channel = m_channel, completion, receiver = m_receiver, text = std::move(text), count]() mutable {

@@ -82,7 +82,7 @@ private:
 
     void pollLoop();
     void readUntilTerminated();
-    void deliverAndWait(long count);
+    void deliverAndWait(std::u16string text, long count);
 
     Prompter& m_prompter;
     Receiver m_receiver;
@@ -90,7 +90,7 @@ private:
 
     std::mutex m_portMutex;
     TCommPort m_port;  // guarded by m_portMutex
-    std::array<char16_t, kReceiveBufferSize + 1> m_receiveBuffer{};  // reader thread only
+    std::array<char16_t, kReceiveBufferSize + 1> m_receiveBuffer{};  // guarded by m_portMutex
     std::atomic<long> m_receivedCount{0};
 
     std::shared_ptr<DeliveryChannel> m_channel;
