@@ -1,5 +1,6 @@
 #include "app/TfmMain.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,10 @@ TfmMain::TfmMain(const std::filesystem::path& documentsFolder, const std::filesy
     setWindowTitle(QStringLiteral("Tarvex"));
     buildMenu();
     buildStatusBar();
+    m_device = std::make_unique<DeviceLinkUi>(
+        this, m_prompter, DeviceLinkUi::MenuItems{m_menu.connect, m_menu.disconnect, m_menu.setupAndTest},
+        m_devicePanel);
+    m_device->setConfigPath(m_paths.currentConfig);
     const StartupSelection selection = readStartupState(m_paths, m_prompter);
     setContest(selection.contestName);
     resize(760, 420);
@@ -124,6 +129,14 @@ void TfmMain::FormActivate()
 {
     // Import is offered only while the Configs folder holds a valid configuration.
     m_menu.importConfiguration->setEnabled(folderHasValidConfig(m_paths.configs, m_paths.configTags, m_prompter));
+    m_device->FormActivate();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        m_device->shutdown();  // a link still open is closed before the program ends
 }
 
 void TfmMain::miImportClick()

@@ -6,9 +6,11 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/QtPrompter.h"
 #include "config/Workspace.h"
+#include "device/ui/DeviceLinkUi.h"
 
 class QAction;
 class QLabel;
@@ -69,8 +71,12 @@ public:
     QLabel* poolPanel() const { return m_poolPanel; }
     QLabel* devicePanel() const { return m_devicePanel; }
 
+    // The device link: the Arduino menu, the device panel and every frame sent.
+    DeviceLinkUi& device() { return *m_device; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
@@ -88,6 +94,7 @@ private:
     QLabel* m_contestPanel = nullptr;
     QLabel* m_poolPanel = nullptr;
     QLabel* m_devicePanel = nullptr;
+    std::unique_ptr<DeviceLinkUi> m_device;
 };
 
 }  // namespace tarvex
