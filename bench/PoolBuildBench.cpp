@@ -3,7 +3,7 @@
 //
 //     build/bench/pool_build_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// The last lines print the ratios (of the last repetition). The write alone is measured too: the
+// The last lines print the ratios (of the medians). The write alone is measured too: the
 // pool file is flushed to the disk before it replaces the old one, which costs the same whatever
 // the size of the source.
 
@@ -118,9 +118,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // A single run, or the median of repetitions.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
     void Finalize() override
     {
