@@ -1,10 +1,10 @@
 #include "pools/CallHistorySource.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/Text.h"
 #include "common/TextFile.h"
-#include "pools/CallUtilities.h"
 
 namespace tarvex {
 
@@ -22,15 +22,16 @@ struct LineFields {
 
 LineFields firstThreeFields(std::string_view line)
 {
+    // One pass over the characters: source fields are short, so a plain loop beats a library
+    // search per field.
     LineFields fields;
     std::size_t start = 0;
-    while (fields.count < fields.piece.size() && start < line.size()) {
-        std::size_t end = line.find(',', start);
-        if (end == std::string_view::npos)
-            end = line.size();
-        if (end > start)
-            fields.piece[fields.count++] = line.substr(start, end - start);
-        start = end + 1;
+    for (std::size_t i = 0; i <= line.size() && fields.count < fields.piece.size(); ++i) {
+        if (i < line.size() && line[i] != ',')
+            continue;
+        if (i > start)
+            fields.piece[fields.count++] = line.substr(start, i - start);
+        start = i + 1;
     }
     return fields;
 }
@@ -48,12 +49,26 @@ std::string_view trimmed(std::string_view text)
 // end in a blank). Nothing when that leaves no text (a blank field is as missing as an empty
 // one: written into a pool line it would vanish under the comma tokenizer and shift the fields
 // after it) or when it holds a frame bracket, which would split the caller's device frame.
-std::optional<std::string> usableField(std::string_view piece, std::size_t width)
+std::optional<std::string_view> usableField(std::string_view piece, std::size_t width)
 {
     const std::string_view field = trimmed(trimmed(piece).substr(0, width));
-    if (field.empty() || field.find_first_of("<>") != std::string_view::npos)
+    if (field.empty() || std::any_of(field.begin(), field.end(), [](char c) { return c == '<' || c == '>'; }))
         return std::nullopt;
-    return std::string(field);
+    return field;
+}
+
+// A short text, upper-cased and packed with its length; only texts of up to four characters
+// (the section width) have a key.
+std::optional<std::uint64_t> sectionKey(std::string_view text)
+{
+    if (text.size() > kSourceSectionWidth)
+        return std::nullopt;
+    std::uint64_t key = text.size();
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        key = (key << 8) | (u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+    }
+    return key;
 }
 
 bool isHeaderOrComment(std::string_view line)
@@ -73,30 +88,48 @@ fs::path defaultSourceFile(ContestId contest, const fs::path& callHistoriesFolde
     return callHistoriesFolder / contestInfo(contest).defaultSourceName;
 }
 
-std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_view line,
-                                                 const std::vector<std::string>& sections)
+SourceCandidate SourceCandidateView::toCandidate() const
 {
-    if (!isContestNumber(toNumber(contest)) || isHeaderOrComment(line))
+    return SourceCandidate{std::string(call), (zeroPadField2 ? "0" : "") + std::string(field2), std::string(field3)};
+}
+
+SourceLineFilter::SourceLineFilter(ContestId contest, const std::vector<std::string>& sections)
+    : m_contest(contest), m_valid(isContestNumber(toNumber(contest)))
+{
+    for (const std::string& section : sections)
+        if (const auto key = sectionKey(section))
+            m_sectionKeys.push_back(*key);
+    std::sort(m_sectionKeys.begin(), m_sectionKeys.end());
+}
+
+bool SourceLineFilter::isListedSection(std::string_view field) const
+{
+    const auto key = sectionKey(field);
+    return key && std::binary_search(m_sectionKeys.begin(), m_sectionKeys.end(), *key);
+}
+
+std::optional<SourceCandidateView> SourceLineFilter::operator()(std::string_view line) const
+{
+    if (!m_valid || isHeaderOrComment(line))
         return std::nullopt;
-    if ((contest == ContestId::Cwt || contest == ContestId::CwOpen) && containsText(line, "(SK)"))
+    if ((m_contest == ContestId::Cwt || m_contest == ContestId::CwOpen) && containsText(line, "(SK)"))
         return std::nullopt;
 
     const LineFields fields = firstThreeFields(line);
-    const auto field = [&fields](std::size_t index, std::size_t width) -> std::optional<std::string> {
+    const auto field = [&fields](std::size_t index, std::size_t width) -> std::optional<std::string_view> {
         if (index >= fields.count)
             return std::nullopt;
         return usableField(fields.piece[index], width);
     };
 
-    SourceCandidate candidate;
     const auto call = field(0, kSourceCallWidth);
     if (!call)
         return std::nullopt;
-    candidate.call = *call;
+    SourceCandidateView candidate{*call, {}, {}};
 
-    std::optional<std::string> second;
-    std::optional<std::string> third;
-    switch (contest) {
+    std::optional<std::string_view> second;
+    std::optional<std::string_view> third;
+    switch (m_contest) {
     case ContestId::Cwt:
     case ContestId::Bwqp:
         second = field(1, kSourceNameWidth);
@@ -120,7 +153,7 @@ std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_
     case ContestId::ArrlFd:
         second = field(1, kSourceClassWidth);
         third = field(2, kSourceSectionWidth);
-        if (!second || !third || !isInList(*third, sections))
+        if (!second || !third || !isListedSection(*third))
             return std::nullopt;
         break;
     case ContestId::ArrlSs:
@@ -128,8 +161,7 @@ std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_
         third = field(2, kSourceSectionWidth);
         if (!second || !third)
             return std::nullopt;
-        if (second->size() == 1)
-            second = "0" + *second;
+        candidate.zeroPadField2 = second->size() == 1;
         break;
     case ContestId::Wpx:
         second = field(1, kSourceNumberWidth);
@@ -137,9 +169,16 @@ std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_
             return std::nullopt;
         break;
     }
-    candidate.field2 = second.value_or(std::string());
-    candidate.field3 = third.value_or(std::string());
+    candidate.field2 = second.value_or(std::string_view());
+    candidate.field3 = third.value_or(std::string_view());
     return candidate;
+}
+
+std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_view line,
+                                                 const std::vector<std::string>& sections)
+{
+    const auto view = SourceLineFilter(contest, sections)(line);
+    return view ? std::optional<SourceCandidate>(view->toCandidate()) : std::nullopt;
 }
 
 std::vector<SourceCandidate> readSourceCandidates(ContestId contest, const fs::path& source,
@@ -151,10 +190,11 @@ std::vector<SourceCandidate> readSourceCandidates(ContestId contest, const fs::p
     const auto lines = readTextLines(source);
     if (!lines)
         return candidates;
+    const SourceLineFilter filter(contest, sections);
     candidates.reserve(lines->size());
     for (const std::string& line : *lines)
-        if (auto candidate = candidateFromLine(contest, line, sections))
-            candidates.push_back(std::move(*candidate));
+        if (const auto candidate = filter(line))
+            candidates.push_back(candidate->toCandidate());
     return candidates;
 }
 

@@ -5,6 +5,7 @@
 // but callable from any thread.
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,34 @@ struct SourceCandidate {
     std::string field3;
 
     friend bool operator==(const SourceCandidate&, const SourceCandidate&) = default;
+};
+
+// A candidate as views into its source line, valid while the line lives: how a large source is
+// filtered without copying every field. The Sweepstakes check of one character is still to be
+// given its leading "0" (`zeroPadField2`).
+struct SourceCandidateView {
+    std::string_view call;
+    std::string_view field2;
+    std::string_view field3;
+    bool zeroPadField2 = false;
+
+    SourceCandidate toCandidate() const;
+};
+
+// The pass-over rules of one contest, prepared once for a whole source (the section list is
+// turned into a lookup table). Immutable after construction.
+class SourceLineFilter {
+public:
+    SourceLineFilter(ContestId contest, const std::vector<std::string>& sections);
+    // The candidate of one line, or nothing when the line is passed over.
+    std::optional<SourceCandidateView> operator()(std::string_view line) const;
+
+private:
+    bool isListedSection(std::string_view field) const;
+
+    ContestId m_contest;
+    bool m_valid;
+    std::vector<std::uint64_t> m_sectionKeys;  // sorted; upper-cased text and length packed
 };
 
 // The contest's default source in the CallHistories folder; empty for a number outside the eight.

@@ -38,28 +38,91 @@ int drawFromRange(Random& random, int low, int high)
     return high > low ? low + drawBelow(random, high - low) : low;
 }
 
-// r mod 1000 with 0 replaced by 1: 1 to 999.
-int drawSerial(Random& random)
+// Everything drawn for one candidate, in the order it is drawn.
+struct DrawnValues {
+    int pitch = 0;
+    int speed = 0;
+    int volume = 0;
+    int serial = 0;              // CW Open, Sweepstakes, WPX
+    std::size_t powerIndex = 0;  // ARRL DX
+    char precedence = ' ';       // Sweepstakes
+};
+
+DrawnValues drawValues(ContestId contest, std::string_view highestSerial, const PoolSettings& settings,
+                       std::size_t powerCount, Random& random)
 {
-    return std::max(1, drawBelow(random, 1000));
+    DrawnValues drawn;
+    // Signal first: offset r mod 2B minus B, so -B to B - 1.
+    drawn.pitch = settings.bandwidth > 0 ? drawBelow(random, 2 * settings.bandwidth) - settings.bandwidth : 0;
+    drawn.speed = drawFromRange(random, settings.minWpm, settings.maxWpm);
+    drawn.volume = drawFromRange(random, settings.minVolume, settings.maxVolume);
+    switch (contest) {
+    case ContestId::ArrlDx:
+        // r mod (n - 1): the last power of the list is never drawn.
+        if (powerCount > 1)
+            drawn.powerIndex = random.next() % (powerCount - 1);
+        break;
+    case ContestId::CwOpen:
+        drawn.serial = std::max(1, drawBelow(random, 1000));  // 0 becomes 1: 1 to 999
+        break;
+    case ContestId::ArrlSs:
+        drawn.serial = std::max(1, drawBelow(random, 1000));
+        drawn.precedence = kPrecedences[static_cast<std::size_t>(drawBelow(random, 6))];
+        break;
+    case ContestId::Wpx: {
+        // r mod H for the highest serial H the station reached, at least 1.
+        const long long highest = leadingInteger(highestSerial);
+        drawn.serial =
+            highest <= 1 ? 1 : std::max(1, static_cast<int>(random.next() % static_cast<std::uint64_t>(highest)));
+        break;
+    }
+    default:
+        break;
+    }
+    return drawn;
 }
 
-// r mod H for the highest serial H a station reached, at least 1.
-int drawSerialBelow(Random& random, std::string_view highestSerial)
+std::string formatCallerLine(ContestId contest, const SourceCandidateView& candidate, const DrawnValues& drawn,
+                             const std::vector<std::string>& powers)
 {
-    const long long highest = leadingInteger(highestSerial);
-    if (highest <= 1)
-        return 1;
-    return std::max(1, static_cast<int>(random.next() % static_cast<std::uint64_t>(highest)));
-}
-
-// The power list is drawn as r mod (n - 1): its last line is never drawn.
-std::string drawPower(Random& random, const std::vector<std::string>& powers)
-{
-    if (powers.empty())
-        return " ";
-    const std::size_t index = powers.size() == 1 ? 0 : random.next() % (powers.size() - 1);
-    return position(cutTo(powers[index], kPowerWidth));
+    const auto field2 = [&candidate] {
+        return position(candidate.zeroPadField2 ? "0" + std::string(candidate.field2) : candidate.field2);
+    };
+    CallerExchange exchange;
+    switch (contest) {
+    case ContestId::Cwt:
+    case ContestId::Naqp:
+    case ContestId::ArrlFd:
+        exchange.x1 = field2();
+        exchange.x2 = position(candidate.field3);
+        break;
+    case ContestId::ArrlDx:
+        exchange.x1 = kFixedReport;
+        exchange.x2 = powers.empty() ? std::string(" ") : position(cutTo(powers[drawn.powerIndex], kPowerWidth));
+        break;
+    case ContestId::CwOpen:
+        exchange.x1 = field2();
+        exchange.x2 = std::to_string(drawn.serial);
+        break;
+    case ContestId::ArrlSs:
+        exchange.x1 = std::to_string(drawn.serial);
+        exchange.x2 = std::string(1, drawn.precedence);
+        exchange.x3 = field2();
+        exchange.x4 = position(candidate.field3);
+        break;
+    case ContestId::Bwqp:
+        exchange.x1 = kFixedReport;
+        exchange.x2 = field2();
+        exchange.x3 = position(candidate.field3);
+        break;
+    case ContestId::Wpx:
+        exchange.x1 = kFixedReport;
+        exchange.x2 = std::to_string(drawn.serial);
+        break;
+    }
+    // A pool line is stored whole; the session cuts the frame when it plays it.
+    return callerFrame(position(candidate.call), exchange, drawn.pitch, drawn.speed, callerLevel(drawn.volume),
+                       std::string::npos);
 }
 
 std::uint64_t wholeSeconds(const Clock& clock)
@@ -86,48 +149,8 @@ std::vector<std::string> poolHeaderLines(const std::string& source, const PoolSe
 std::string composeCallerLine(ContestId contest, const SourceCandidate& candidate, const PoolSettings& settings,
                               const std::vector<std::string>& powers, Random& random)
 {
-    // Signal first: offset r mod 2B minus B, so -B to B - 1.
-    const int pitch = settings.bandwidth > 0 ? drawBelow(random, 2 * settings.bandwidth) - settings.bandwidth : 0;
-    const int speed = drawFromRange(random, settings.minWpm, settings.maxWpm);
-    const int volume = drawFromRange(random, settings.minVolume, settings.maxVolume);
-
-    CallerExchange exchange;
-    switch (contest) {
-    case ContestId::Cwt:
-        exchange.x1 = position(candidate.field2);
-        exchange.x2 = position(candidate.field3);
-        break;
-    case ContestId::ArrlDx:
-        exchange.x1 = kFixedReport;
-        exchange.x2 = drawPower(random, powers);
-        break;
-    case ContestId::CwOpen:
-        exchange.x1 = position(candidate.field2);
-        exchange.x2 = std::to_string(drawSerial(random));
-        break;
-    case ContestId::Naqp:
-    case ContestId::ArrlFd:
-        exchange.x1 = position(candidate.field2);
-        exchange.x2 = position(candidate.field3);
-        break;
-    case ContestId::ArrlSs:
-        exchange.x1 = std::to_string(drawSerial(random));
-        exchange.x2 = std::string(1, kPrecedences[static_cast<std::size_t>(drawBelow(random, 6))]);
-        exchange.x3 = position(candidate.field2);
-        exchange.x4 = position(candidate.field3);
-        break;
-    case ContestId::Bwqp:
-        exchange.x1 = kFixedReport;
-        exchange.x2 = position(candidate.field2);
-        exchange.x3 = position(candidate.field3);
-        break;
-    case ContestId::Wpx:
-        exchange.x1 = kFixedReport;
-        exchange.x2 = std::to_string(drawSerialBelow(random, candidate.field2));
-        break;
-    }
-    // A pool line is stored whole; the session cuts the frame when it plays it.
-    return callerFrame(position(candidate.call), exchange, pitch, speed, callerLevel(volume), std::string::npos);
+    const SourceCandidateView view{candidate.call, candidate.field2, candidate.field3};
+    return formatCallerLine(contest, view, drawValues(contest, view.field2, settings, powers.size(), random), powers);
 }
 
 bool buildPool(ContestId contest, const std::string& source, const fs::path& poolFile,
@@ -152,22 +175,26 @@ bool buildPool(ContestId contest, const std::string& source, const fs::path& poo
         powers = std::move(*loaded);
     }
 
+    // Every candidate gets its values now, in file order; its text is composed only if it is drawn.
+    // The views point into `sourceLines`, which lives until the pool is written.
     random.seed(wholeSeconds(clock));
-    const std::vector<SourceCandidate> candidates = readSourceCandidates(contest, source, sections);
-    std::vector<std::string> candidateLines;
-    candidateLines.reserve(candidates.size());
-    for (const SourceCandidate& candidate : candidates)
-        candidateLines.push_back(composeCallerLine(contest, candidate, settings, powers, random));
+    const std::vector<std::string> sourceLines = readLinesOrEmpty(source);
+    const SourceLineFilter filter(contest, sections);
+    std::vector<std::pair<SourceCandidateView, DrawnValues>> candidates;
+    candidates.reserve(sourceLines.size());
+    for (const std::string& line : sourceLines)
+        if (const auto candidate = filter(line))
+            candidates.emplace_back(*candidate, drawValues(contest, candidate->field2, settings, powers.size(), random));
 
     std::vector<std::string> lines = poolHeaderLines(source, settings, clock.localNow());
 
     random.seed(wholeSeconds(clock));
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(settings.size, 0)), candidateLines.size());
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(settings.size, 0)), candidates.size());
     lines.reserve(lines.size() + count);
     for (std::size_t drawn = 0; drawn < count; ++drawn) {
         // r mod (n - 1): the last candidate is never drawn once there are two or more.
-        const std::size_t index = candidateLines.size() == 1 ? 0 : random.next() % (candidateLines.size() - 1);
-        lines.push_back(candidateLines[index]);
+        const std::size_t index = candidates.size() == 1 ? 0 : random.next() % (candidates.size() - 1);
+        lines.push_back(formatCallerLine(contest, candidates[index].first, candidates[index].second, powers));
     }
 
     std::string writeError;

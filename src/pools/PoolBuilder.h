@@ -17,6 +17,7 @@ namespace tarvex {
 
 // The six numbers a pool is built with, as the pool dialog and the wizard offer them.
 struct PoolSettings {
+    // A range whose maximum is not above its minimum gives exactly the minimum.
     int size = 100;         // caller lines to draw
     int bandwidth = 200;    // pitch offsets from -bandwidth to bandwidth - 1 Hz
     int minVolume = 50;     // percent; volumes from minVolume to maxVolume - 1
@@ -32,9 +33,10 @@ struct PoolSettings {
 std::vector<std::string> poolHeaderLines(const std::string& source, const PoolSettings& settings,
                                          const CivilTime& localTime);
 
-// One candidate as a pool line "<D,call,x1,x2,x3,x4,pitch,speed,level,>": the contest's exchange
-// positions (an unused one a single blank), the drawn values, then the drawn signal. `powers`
-// is the ARRL DX power list (unused by the other contests).
+// One candidate as a pool line "<D,call,x1,x2,x3,x4,pitch,speed,level,>" with the contest's
+// exchange positions (an unused one a single blank). Draws the signal first (pitch, speed,
+// volume), then the contest's own values (power, serial, precedence). `powers` is the ARRL DX
+// power list (unused by the other contests).
 std::string composeCallerLine(ContestId contest, const SourceCandidate& candidate, const PoolSettings& settings,
                               const std::vector<std::string>& powers, Random& random);
 

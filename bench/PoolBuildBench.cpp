@@ -1,0 +1,154 @@
+// Building a pool from a 100,000-line call history, against merely reading the same file's lines.
+// The goal: a pool build costs no more than three plain reads. Run:
+//
+//     build/bench/pool_build_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// The last lines print the ratios (of the medians). The write alone is measured too: the
+// pool file is flushed to the disk before it replaces the old one, which costs the same whatever
+// the size of the source.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+#include "common/Clock.h"
+#include "common/Random.h"
+#include "common/TextFile.h"
+#include "config/ReferenceLists.h"
+#include "pools/PoolBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvex;
+
+constexpr int kSourceLines = 100'000;
+
+// A scratch folder holding one generated source per contest layout, removed at exit.
+class Fixture {
+public:
+    Fixture()
+    {
+        m_folder = fs::temp_directory_path() / ("tarvex-pool-bench-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        const char* names[] = {"BOB", "JIM", "PATRICIA", "KEN", "SUE", "HANS", "TAKA", "NIGEL"};
+        const char* sections[] = {"EMA", "STX", "WWA", "ONS", "SFL", "LAX", "MI", "GA"};
+        std::vector<std::string> cwt{"!!Order!!,Call,Name,Exch1,UserText,"};
+        std::vector<std::string> fieldDay;
+        for (int i = 0; i < kSourceLines; ++i) {
+            std::string call = std::string(1, "KNWA"[i % 4]) + std::string(1, static_cast<char>('A' + i / 4 % 26)) +
+                               std::to_string(i / 104 % 10) + static_cast<char>('A' + i / 1040 % 26) +
+                               static_cast<char>('A' + i / 27040 % 26) + static_cast<char>('A' + i % 26);
+            cwt.push_back(call + "," + names[i % 8] + "," + std::to_string(1 + i % 3800) + "," +
+                          (i % 997 == 0 ? "(SK)" : ""));
+            fieldDay.push_back(call + "," + std::to_string(1 + i % 5) + "ABCDEF"[i % 6] + "," + sections[i % 8]);
+        }
+        writeLinesAtomically(cwtSource(), cwt);
+        writeLinesAtomically(fieldDaySource(), fieldDay);
+        writeLinesAtomically(sectionsFile(), {"Eastern Massachusetts=EMA", "South Texas=STX", "Ontario South=ONS",
+                                              "Western Washington=WWA", "Southern Florida=SFL", "Los Angeles=LAX",
+                                              "Michigan=MI", "Georgia=GA", "Ohio=OH", "Iowa=IA"});
+    }
+    ~Fixture()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    fs::path cwtSource() const { return m_folder / "cwt.txt"; }
+    fs::path fieldDaySource() const { return m_folder / "fd.csv"; }
+    fs::path sectionsFile() const { return m_folder / "sections.txt"; }
+    fs::path pool() const { return m_folder / "pool.csv"; }
+
+private:
+    fs::path m_folder;
+};
+
+const Fixture& fixture()
+{
+    static const Fixture instance;
+    return instance;
+}
+
+void BM_ReadLines(benchmark::State& state, bool fieldDay)
+{
+    const fs::path source = fieldDay ? fixture().fieldDaySource() : fixture().cwtSource();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readTextLines(source));
+}
+
+void BM_BuildPool(benchmark::State& state, bool fieldDay)
+{
+    const fs::path source = fieldDay ? fixture().fieldDaySource() : fixture().cwtSource();
+    const auto sections = loadSectionAbbreviations(fixture().sectionsFile());
+    const PoolSettings settings{500, 200, 5, 40, 34, 40};
+    SystemClock clock;
+    StdRandom random;
+    for (auto _ : state) {
+        const bool built = buildPool(fieldDay ? ContestId::ArrlFd : ContestId::Cwt, source.string(), fixture().pool(),
+                                     sections, {}, settings, random, clock);
+        if (!built)
+            state.SkipWithError("the pool could not be written");
+    }
+}
+
+// The write alone: a pool of 500 callers replacing the old file, flushed to the disk before the
+// rename. Its cost does not depend on the size of the source.
+void BM_WritePool(benchmark::State& state)
+{
+    std::vector<std::string> lines(8, "HEADER=VALUE");
+    lines.insert(lines.end(), 500, "<D,N0CALL,PATRICIA,1234, , ,-135,37,49,>");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeLinesAtomically(fixture().pool(), lines));
+}
+
+BENCHMARK(BM_WritePool)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadLines, Cwt, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildPool, Cwt, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadLines, FieldDay, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildPool, FieldDay, true)->Unit(benchmark::kMillisecond);
+
+// The console output, plus the ratio of each build to the read of the same source.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // A single run, or the median of repetitions.
+        for (const Run& run : runs)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char* layout : {"Cwt", "FieldDay"}) {
+            const auto read = m_times.find(std::string("BM_ReadLines/") + layout);
+            const auto build = m_times.find(std::string("BM_BuildPool/") + layout);
+            if (read != m_times.end() && build != m_times.end())
+                std::printf("%s: pool build / plain read = %.2f in real time, %.2f in CPU time (goal: at most 3)\n",
+                            layout, build->second.first / read->second.first,
+                            build->second.second / read->second.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times;  // real, CPU
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
