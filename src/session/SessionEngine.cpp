@@ -58,11 +58,7 @@ std::string remainingTimeText(int seconds)
 SessionEngine::SessionEngine(SessionSeams seams, WorkspacePaths paths, ContestId contest)
     : m_seams(seams), m_paths(std::move(paths)), m_contest(contest)
 {
-    m_model.keys = initialKeyCaptions(contest);
-    m_model.viewHistoryEnabled = false;
-    applyFieldStates();
-    loadReferenceLists();
-    m_watchedField = m_trackNameEntry ? watchedNameField(contest) : kNoField;
+    selectContest(contest);
 }
 
 // ---- Contest and configuration -----------------------------------------------------------------
@@ -576,6 +572,17 @@ void SessionEngine::logQsoClick()
     if (!m_model.keyCaptionsEnabled || !qsoComplete(m_contest, fieldTexts(), m_lists))
         return;
     closeQso(true);
+}
+
+void SessionEngine::checkContest()
+{
+    if (!m_seams.sink.linkExists()) {
+        m_seams.prompter.error("Arduino is not connected -- use the Arduino menu");
+        return;
+    }
+    send(contestFrame(upperNameOf(m_contest)));
+    send(checkContestMessageFrame());
+    send(showContestFrame());
 }
 
 void SessionEngine::setWpm(int wpm)

@@ -54,11 +54,12 @@ struct KeyerSettings {
 
 class SessionEngine {
 public:
+    // Starts with `contest` selected (its slots, settings and lists loaded).
     SessionEngine(SessionSeams seams, WorkspacePaths paths, ContestId contest);
 
     const MainWindowModel& model() const { return m_model; }
     ContestId contest() const { return m_contest; }
-    const MessageSlots& slots() const { return m_slots; }
+    const MessageSlots& messageSlots() const { return m_slots; }
     const SessionLogs& logs() const { return m_logs; }
     const SessionResult& result() const { return m_result; }
     const std::vector<std::vector<std::string>>& qsoLogRows() const { return m_qsoRows; }
@@ -111,6 +112,8 @@ public:
     void captionClick(int key); // the F1 .. F12 captions
     void logQsoClick();
     void setWpm(int wpm);
+    // The hidden "Check Contest" button: the contest selection, a blank message and <T,>.
+    void checkContest();
 
     // --- Entry fields ---------------------------------------------------------------------------
     void setFieldText(int field, const std::string& text);

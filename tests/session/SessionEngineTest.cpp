@@ -224,8 +224,8 @@ TEST(Qso, AnAtuTriggerThatIsNotANumberIsReportedAndKeepsTheLaterSlots)
     f.setConfig("MSG_CWT_REQCALL", "CALL?");
     SessionEngine& engine = f.engine();
     EXPECT_EQ(f.prompter.texts(), Lines{"'two' is not a valid integer value"});
-    EXPECT_EQ(engine.slots().tu, "TU");
-    EXPECT_EQ(engine.slots().reqCall, "") << "the slots after the trigger keep their earlier values";
+    EXPECT_EQ(engine.messageSlots().tu, "TU");
+    EXPECT_EQ(engine.messageSlots().reqCall, "") << "the slots after the trigger keep their earlier values";
     engine.activate();
     EXPECT_EQ(f.prompter.texts().size(), 1u) << "the same fault is not reported at every activation";
 }

@@ -77,7 +77,6 @@ SessionEngine& SessionFixture::engine()
 {
     if (!m_engine) {
         m_engine = std::make_unique<SessionEngine>(SessionSeams{sink, prompter, clock, sleeper, random}, paths, contest);
-        m_engine->selectContest(contest);
         m_engine->activate();
         m_engine->openHistory(0);
     }
