@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "../device/serial/SerialTestSupport.h"
+#include "UiTestSupport.h"
 #include "app/TfmMain.h"
 #include "common/TextFile.h"
 #include "config/ConfigStore.h"
@@ -165,8 +166,9 @@ private slots:
 
     void theMainWindowCarriesTheArduinoMenuAndPanel()
     {
-        testing::TempDir dir;
-        TfmMain window(dir / "Documents", dir / "install");
+        testing::ScratchInstall scratch;
+        testing::ModalAnswerer answerer;  // the connection offered at the first activation is cancelled
+        TfmMain window(scratch.documents, scratch.install);
         QVERIFY(window.menu().connect->isEnabled());
         QVERIFY(!window.menu().disconnect->isEnabled());
         QVERIFY(!window.menu().setupAndTest->isEnabled());
