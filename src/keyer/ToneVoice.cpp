@@ -64,6 +64,7 @@ void ToneVoice::start(KeyedText keyed, double pitchHz, double amplitude, std::in
         span.off += startPosition;
     }
     m_nextSpan = 0;
+    m_phaseOrigin = startPosition;
     m_omega = 2 * std::numbers::pi * pitchHz / m_sampleRate;
     m_amplitude = amplitude;
     m_keyedEnd = m_spans.empty() ? startPosition : m_spans.back().off;
@@ -92,21 +93,13 @@ void ToneVoice::stop(std::int64_t position)
         m_spans.clear();
         return;
     }
-    double level = 0;
-    std::int64_t origin = position;
-    for (std::size_t i = m_nextSpan; i < m_spans.size(); ++i)
-        if (position >= m_spans[i].on && position < m_spans[i].off + m_edge) {
-            level = envelopeAt(position);
-            origin = m_spans[i].on;
-            break;
-        }
+    const double level = envelopeAt(position);
     m_spans.clear();
     m_nextSpan = 0;
     m_keyedEnd = position;
     if (level > 0) {
         m_releasing = true;
         m_releaseAt = position;
-        m_releasePhaseOrigin = origin;
         m_releaseLevel = level;
     }
 }
@@ -121,7 +114,7 @@ void ToneVoice::mixInto(float* out, std::int64_t position, std::size_t count)
         const std::int64_t releaseEnd = m_releaseAt + edge;
         const double level = m_releaseLevel;
         const std::int64_t at = m_releaseAt;
-        addTone(out, position, std::max(position, at), std::min(end, releaseEnd), m_releasePhaseOrigin, m_omega,
+        addTone(out, position, std::max(position, at), std::min(end, releaseEnd), m_phaseOrigin, m_omega,
                 m_amplitude, [&](std::int64_t n) { return level * rise[edge - 1 - (n - at)]; });
         if (end >= releaseEnd)
             m_releasing = false;
@@ -138,11 +131,12 @@ void ToneVoice::mixInto(float* out, std::int64_t position, std::size_t count)
             break;
         const std::int64_t on = span.on;
         const std::int64_t off = span.off;
-        addTone(out, position, std::max(position, on), std::min(end, on + edge), on, m_omega, m_amplitude,
+        const std::int64_t origin = m_phaseOrigin;
+        addTone(out, position, std::max(position, on), std::min(end, on + edge), origin, m_omega, m_amplitude,
                 [&](std::int64_t n) { return rise[n - on]; });
-        addTone(out, position, std::max(position, on + edge), std::min(end, off), on, m_omega, m_amplitude,
+        addTone(out, position, std::max(position, on + edge), std::min(end, off), origin, m_omega, m_amplitude,
                 [](std::int64_t) { return 1.0f; });
-        addTone(out, position, std::max(position, off), std::min(end, off + edge), on, m_omega, m_amplitude,
+        addTone(out, position, std::max(position, off), std::min(end, off + edge), origin, m_omega, m_amplitude,
                 [&](std::int64_t n) { return rise[edge - 1 - (n - off)]; });
     }
 }

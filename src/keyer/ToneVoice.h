@@ -41,6 +41,9 @@ private:
 
     std::vector<KeyedSpan> m_spans;  // absolute positions
     std::size_t m_nextSpan = 0;      // first span whose fall may still sound
+    // The tone runs on through the gaps, as a keyed oscillator does: its phase counts from the
+    // start of the text, so every key-down of one text is coherent with the others.
+    std::int64_t m_phaseOrigin = 0;
     double m_omega = 0;              // radians per sample
     double m_amplitude = 0;
     std::int64_t m_keyedEnd = -(std::int64_t{1} << 40);  // never sounded: silent long ago
@@ -48,7 +51,6 @@ private:
     // A fade-out in progress after `stop`: from `releaseLevel` down to silence.
     bool m_releasing = false;
     std::int64_t m_releaseAt = 0;
-    std::int64_t m_releasePhaseOrigin = 0;  // the key-down the fading tone belongs to
     double m_releaseLevel = 0;
 };
 
