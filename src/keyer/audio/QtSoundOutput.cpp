@@ -6,6 +6,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 #include "keyer/host/SharedKeyer.h"
@@ -20,6 +21,7 @@ public:
         : m_keyer(keyer), m_unavailable(std::move(unavailable))
     {
     }
+    ~SinkFeeder() override { close(); }
 
 public slots:
     void open();
@@ -31,7 +33,8 @@ private:
 
     SharedKeyer& m_keyer;
     std::function<void(const std::string&)> m_unavailable;
-    QAudioSink* m_sink = nullptr;
+    // Without a parent and deleted here, at once: a parented sink crashed when its parent went.
+    std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_stream = nullptr;
     QTimer* m_timer = nullptr;
     int m_channels = 1;
@@ -58,7 +61,7 @@ void SinkFeeder::open()
         return;
     }
     m_channels = format.channelCount();
-    m_sink = new QAudioSink(device, format, this);
+    m_sink = std::make_unique<QAudioSink>(device, format);
     m_sink->setBufferSize(format.bytesForDuration(QtSoundOutput::kBufferMilliseconds * 1000));
     m_stream = m_sink->start();
     if (!m_stream || m_sink->error() != QAudio::NoError) {
@@ -111,11 +114,9 @@ void SinkFeeder::close()
 {
     if (m_timer)
         m_timer->stop();
-    if (m_sink) {
+    if (m_sink)
         m_sink->stop();
-        m_sink->deleteLater();
-    }
-    m_sink = nullptr;
+    m_sink.reset();
     m_stream = nullptr;
 }
 
