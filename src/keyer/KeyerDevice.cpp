@@ -280,6 +280,9 @@ std::optional<std::int64_t> KeyerDevice::nextSidetoneStart() const
     if (m_sidetoneQueue.empty())
         return std::nullopt;
     const Pending& next = m_sidetoneQueue.front();
+    if (next.arrival >= m_sidetoneEnd)
+        return next.arrival;  // the sidetone was quiet: at once
+    // Typed ahead while the sidetone was keying: one word gap after it.
     const MorseTiming timing = morseTiming({next.transmission.wpm, 100});
     return std::max(next.arrival, m_sidetoneEnd + samplesOf(timing.wordGap, m_options.sampleRate));
 }

@@ -147,8 +147,7 @@ TEST(DeviceTiming, CallerWaitsAgainWhenTheOperatorSendsBeforeItStarts)
     ASSERT_EQ(run.texts(Voice::Sidetone), (std::vector<std::string>{"TEST", "AGN"}));
     ASSERT_EQ(run.transmissions.size(), 3u);
     EXPECT_EQ(run.transmissions[0].endPosition, run.samples(1.26));
-    // A message right after another keeps a word gap from it.
-    EXPECT_EQ(run.transmissions[1].startPosition, run.samples(1.26 + 0.42));
+    EXPECT_EQ(run.transmissions[1].startPosition, run.samples(1.4)) << "the sidetone was quiet: at once";
     EXPECT_EQ(run.transmissions[2].text, "K1XYZ");
     EXPECT_EQ(run.transmissions[2].startPosition, run.transmissions[1].endPosition + run.samples(0.3));
 }

@@ -37,8 +37,10 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_stream = nullptr;
     QTimer* m_timer = nullptr;
+    // Rendered blocks the sink has not taken yet, at most kMostBacklog of them beyond its requests.
+    static constexpr std::size_t kMostBacklog = 4;
     int m_channels = 1;
-    std::vector<std::int16_t> m_mono;
+    std::vector<std::int16_t> m_pending;
     std::vector<std::int16_t> m_frames;
 };
 
@@ -84,23 +86,40 @@ void SinkFeeder::feed()
         return;
     }
     const std::size_t block = static_cast<std::size_t>(m_keyer.sampleRate()) * QtSoundOutput::kBlockMilliseconds / 1000;
-    const qsizetype blockBytes = static_cast<qsizetype>(block * m_channels * sizeof(std::int16_t));
-    m_mono.resize(block);
-    m_frames.resize(block * m_channels);
-    while (m_sink->bytesFree() >= blockBytes) {
-        m_keyer.render(m_mono.data(), block);
-        const char* bytes = reinterpret_cast<const char*>(m_mono.data());
-        if (m_channels > 1) {
-            for (std::size_t i = 0; i < block; ++i)
-                for (int c = 0; c < m_channels; ++c)
-                    m_frames[i * m_channels + c] = m_mono[i];
-            bytes = reinterpret_cast<const char*>(m_frames.data());
-        }
-        if (m_stream->write(bytes, blockBytes) != blockBytes) {
-            giveUp("the sound output does not take samples");
-            return;
-        }
+    const std::size_t frameBytes = m_channels * sizeof(std::int16_t);
+    const std::size_t room = static_cast<std::size_t>(std::max<qsizetype>(0, m_sink->bytesFree())) / frameBytes;
+    const auto renderBlock = [&] {
+        const std::size_t at = m_pending.size();
+        m_pending.resize(at + block);
+        m_keyer.render(m_pending.data() + at, block);
+    };
+    // The sound server takes samples in chunks of its own (often 10 to 20 ms). Rendering one block
+    // per tick keeps the synthesiser on a steady 5 ms clock whatever those chunks are, so a frame
+    // is answered within a block; the backlog is kept small so that little is added to what the
+    // operator hears. The sink never runs dry: what it asks for beyond the backlog is rendered now.
+    if (m_pending.size() < kMostBacklog * block)
+        renderBlock();
+    while (m_pending.size() < room)
+        renderBlock();
+
+    const std::size_t frames = std::min(room, m_pending.size());
+    if (frames == 0)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(m_pending.data());
+    if (m_channels > 1) {
+        m_frames.resize(frames * m_channels);
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < m_channels; ++c)
+                m_frames[i * m_channels + c] = m_pending[i];
+        bytes = reinterpret_cast<const char*>(m_frames.data());
     }
+    const auto length = static_cast<qint64>(frames * frameBytes);
+    const qint64 written = m_stream->write(bytes, length);
+    if (written < 0) {
+        giveUp("the sound output does not take samples");
+        return;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(written / frameBytes));
 }
 
 void SinkFeeder::giveUp(const std::string& why)

@@ -1,8 +1,8 @@
 #pragma once
 // Plays the device's sound through Qt Multimedia. The QAudioSink lives in a thread of its own
-// with its own event loop; a precise 5 ms timer there renders the engine in small blocks whenever
-// the sink has room, so synthesis follows a frame within a few milliseconds and nothing waits for
-// the program's main thread. When there is no sound output, or the sink fails later, it stops and
+// with its own event loop; a precise 5 ms timer there renders the engine one small block per tick
+// and hands the sink what it asks for, so synthesis follows a frame within a few milliseconds and
+// nothing waits for the program's main thread. When there is no sound output, or the sink fails later, it stops and
 // reports it once through `unavailable` (called on its own thread).
 
 #include <QThread>
@@ -26,7 +26,8 @@ public:
     void start();
     void stop();
 
-    // How far the sink may run ahead of what is heard, and the block the engine renders at a time.
+    // The sink's buffer (how far it may run ahead of what is heard), and the block the engine
+    // renders at a time; at most four blocks wait between the two.
     static constexpr int kBufferMilliseconds = 60;
     static constexpr int kBlockMilliseconds = 5;
 
