@@ -23,10 +23,16 @@ struct ReplyRule {
     std::vector<ElementRule> elements;
 };
 
-// The caller's side of each contest. The D frame's positions as the program fills them: (CWT name,
-// number; DX "5NN", power; CW Open name, serial; NAQP name, QTH; Field Day class,
-// section; Sweepstakes serial, precedence, check, section; BWQP "5NN", name, number; WPX "5NN",
-// serial). The order is the one heard on the air, e.g. "BOB 123", "123 A N0CALL 57 LA", "5NN 123".
+// The caller's side of each contest: what it sends as its exchange, in the order heard on the air,
+// and which element each request frame asks for. The D frame's positions, as the program fills them:
+//   CWT       name, number (or QTH)   -> "BOB 123"              N name, F number
+//   ARRL DX   "5NN", power            -> "5NN KW"               W power
+//   CW Open   name, serial            -> "123 BOB"              N name, R serial
+//   NAQP      name, QTH               -> "BOB LA"               N name, Q QTH
+//   Field Day class, section          -> "3A LA"                L class, Q section
+//   SS        serial, prec, check, sec-> "123 A N0CALL 57 LA"   R serial, P prec, K check, Q section
+//   BWQP      "5NN", name, number     -> "5NN BOB 123"          N name, R number
+//   WPX       "5NN", serial           -> "5NN 123"              (the program asks with A: repeat)
 const std::vector<ReplyRule>& replyRules()
 {
     using enum Piece;

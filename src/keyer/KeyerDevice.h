@@ -12,8 +12,14 @@
 //   its signal fields, is keyed with the pitch, speed and level of the last complete M frame.
 // - The caller answers each request in turn, and only after the operator's sidetone has been
 //   quiet for the reaction delay (and after its own previous reply).
-// - D replaces the caller (the old one stops at once); O and B forget the caller, B also silences
-//   it; H stops all keying at once and drops everything waiting.
+// - X gets the exchange when the typed call is the caller's own (case and surrounding blanks
+//   ignored), the call again otherwise; a request gets its element (CallerReplies), A what the
+//   caller sent last; with no caller, requests are ignored.
+// - D replaces the caller (the old one stops at once); O and B silence and forget the caller;
+//   H stops all keying at once and drops everything waiting, the caller stays; T keys the
+//   contest setting as sidetone. G, Z, V and E are kept as settings.
+// - Signals are held to what can be played: 5 to 99 WPM, 100 Hz to 4 kHz (and below the Nyquist
+//   limit), levels 0 to 255. Malformed and unknown frames are ignored.
 // - Levels: a voice's amplitude is level / 255 of half full scale, so the two voices together
 //   never exceed full scale; the master level (Z) scales the mix by min(level, 127) / 127, 127
 //   being the loudest the program sends (full volume until Z is received).
