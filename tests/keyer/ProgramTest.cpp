@@ -146,6 +146,8 @@ TEST_F(KeyerProgram, WithoutSoundOutputSaysSoOnceAndKeepsWorking)
                        {"PULSE_SERVER=unix:" + (dir / "no-such-server").string()});
     const auto line = keyer->readLine();
     ASSERT_TRUE(line) << errorsOf(1);
+    const std::string notice = "the software sound device keeps working silently";
+    ASSERT_TRUE(testing::waitFor([&] { return errorsOf(1).find(notice) != std::string::npos; })) << errorsOf(1);
     const int serial = testing::openLikeTheProgram(portLine(*line).second);
     ASSERT_GE(serial, 0);
     ASSERT_TRUE(testing::writeAll(serial, "\r" + messageFrame("E", 1000, 20, 255)));
@@ -156,8 +158,6 @@ TEST_F(KeyerProgram, WithoutSoundOutputSaysSoOnceAndKeepsWorking)
     ASSERT_EQ(keyer->wait(), 0);
 
     const std::string errors = errorsOf(1);
-    const std::string notice = "the software sound device keeps working silently";
-    ASSERT_NE(errors.find(notice), std::string::npos) << errors;
     EXPECT_EQ(errors.find(notice), errors.rfind(notice)) << "said once";
     const auto audio = testing::readWav(dir / "silent.wav");
     ASSERT_TRUE(audio);

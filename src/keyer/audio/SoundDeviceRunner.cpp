@@ -1,5 +1,10 @@
 #include "keyer/audio/SoundDeviceRunner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "keyer/audio/QtSoundOutput.h"
 #include "keyer/host/LineReader.h"
 #include "keyer/host/PacedRenderer.h"
@@ -12,6 +17,32 @@ namespace {
 
 // The block the silent renderer makes at a time: 5 ms, like the sound output's.
 constexpr int kSilentBlockMilliseconds = QtSoundOutput::kBlockMilliseconds;
+
+// Holds the registry folder's lock file while a device picks and registers its name: the registry
+// checks a name and then places its links, so two devices starting at the same moment could
+// otherwise both take the same free name. (The lock file's name has a dot: the port list skips it.)
+class RegistryLock {
+public:
+    explicit RegistryLock(const std::filesystem::path& folder)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        ::chmod(folder.c_str(), 0700);
+        m_descriptor = ::open((folder / ".registering").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_descriptor >= 0)
+            ::flock(m_descriptor, LOCK_EX);
+    }
+    ~RegistryLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);  // releases the lock
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    int m_descriptor = -1;
+};
 
 }  // namespace
 
@@ -49,13 +80,14 @@ bool SoundDeviceRunner::start(std::string* error)
     const auto& folder = m_options.registryFolder;
     const bool nameChosen = !m_options.portName.empty();
     std::string why;
-    m_portName = nameChosen ? m_options.portName : firstFreePortName(m_options.namePrefix, folder);
-    m_registered = registerPort(m_portName, m_terminal->devicePath(), &why, folder);
-    // Another device may take the free name first: look again a few times.
-    const std::string prefix = nameChosen ? m_options.portName : m_options.namePrefix;
-    for (int attempt = 0; !m_registered && attempt < 10 && (!nameChosen || m_options.otherNameWhenTaken); ++attempt) {
-        m_portName = firstFreePortName(prefix, folder);
+    {
+        const RegistryLock lock(folder);
+        m_portName = nameChosen ? m_options.portName : firstFreePortName(m_options.namePrefix, folder);
         m_registered = registerPort(m_portName, m_terminal->devicePath(), &why, folder);
+        if (!m_registered && nameChosen && m_options.otherNameWhenTaken) {
+            m_portName = firstFreePortName(m_options.portName, folder);
+            m_registered = registerPort(m_portName, m_terminal->devicePath(), &why, folder);
+        }
     }
     if (!m_registered) {
         if (error)
