@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/TfmMain.h"
+#include "keyer/audio/SoundDeviceRunner.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +15,13 @@ int main(int argc, char* argv[])
     const std::filesystem::path documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     const std::filesystem::path install = QCoreApplication::applicationDirPath().toStdString();
+
+    // The software sound device, on threads of its own, offered as the port "SOUNDCARD" so that a
+    // start without hardware finds a device; it outlives the window and unregisters at exit.
+    tarvex::SoundDeviceRunner soundDevice(tarvex::SoundDeviceRunner::embeddedOptions(),
+                                          [](const std::string& notice) { qWarning("%s", notice.c_str()); });
+    if (std::string error; !soundDevice.start(&error))
+        qWarning("The software sound device did not start: %s", error.c_str());
 
     tarvex::TfmMain window(documents, install);
     window.show();
