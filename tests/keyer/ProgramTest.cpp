@@ -8,6 +8,7 @@
 #include "common/TextFile.h"
 #include "device/Frames.h"
 #include "device/serial/PortRegistry.h"
+#include "device/serial/TCommPort.h"
 #include "keyer/AudioCheck.h"
 #include "keyer/ChildProcess.h"
 #include "keyer/MorseKeying.h"
@@ -175,8 +176,9 @@ double seconds(std::string_view text, int wpm)
     return static_cast<double>(keyText(text, {wpm, 100}, 48000).length()) / 48000;
 }
 
-// The standalone device reached as the program reaches it: the registered path opened as a serial
-// port at 9600 8N1, the frames of a session start and a CQ written whole with the program's pauses.
+// The standalone device reached as the program reaches it: through the program's own serial layer
+// (`TCommPort` on the registered port at 9600 8N1), the frames of a session start and a CQ written
+// whole with the program's pauses.
 TEST_F(KeyerProgram, AnswersASessionThroughItsSerialPort)
 {
     auto keyer = start({"--no-audio", "--name", "LINE1", "--wav", (dir / "session.wav").string(), "--frames",
@@ -184,11 +186,14 @@ TEST_F(KeyerProgram, AnswersASessionThroughItsSerialPort)
     ASSERT_TRUE(keyer->readLine()) << errorsOf(1);
     const auto port = registered("LINE1");
     ASSERT_TRUE(port);
-    const int serial = testing::openLikeTheProgram(port->device);
-    ASSERT_GE(serial, 0) << port->device;
+    PortEnvironment environment = PortEnvironment::system();
+    environment.registryFolder = registry();
+    TCommPort serial(environment);
+    serial.setPortName("LINE1");
+    ASSERT_NO_THROW(serial.openPort());
 
     constexpr int kWpm = 40;
-    const auto send = [&](const std::string& frame) { ASSERT_TRUE(testing::writeAll(serial, frame)); };
+    const auto send = [&](const std::string& frame) { ASSERT_NO_THROW(serial.writeText(frame)); };
     send("\r");
     send(contestFrame("CWOPS CWT"));
     send(farnsworthFrame(100));
@@ -199,7 +204,7 @@ TEST_F(KeyerProgram, AnswersASessionThroughItsSerialPort)
     send(callerFrame("K1XYZ", {"BOB", "1234", " ", " "}, 800, kWpm, 100));
     std::this_thread::sleep_for(100ms);
     send(requestFrame(Request::Call));
-    ::close(serial);
+    serial.closePort();
 
     const double wordGap = 7 * 1.2 / kWpm;
     const double keying = 0.25 + seconds("QRL?", kWpm) + wordGap + seconds("CQ N0ABC", kWpm) + 0.3 + seconds("K1XYZ", kWpm);
