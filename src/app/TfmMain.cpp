@@ -108,7 +108,7 @@ TfmMain::TfmMain(const std::filesystem::path& documentsFolder, const std::filesy
     m_contestPanel->setText(QStringLiteral("Contest: ") + q(contestName()));
     renderPoolStatus();
     render();
-    resize(820, 470);
+    resize(820, sizeHint().height());
 }
 
 TfmMain::~TfmMain()
@@ -316,7 +316,6 @@ QWidget* TfmMain::buildSessionControls()
     m_sessionOver->setVisible(false);
     control->addWidget(m_sessionOver);
     layout->addWidget(m_controlGroup);
-    layout->addStretch();
     return central;
 }
 
