@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source tools/ensure-packages.sh
 tarvex_ensure_packages
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WITH_TESTS=OFF -DTARVEX_WITH_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target tarvex tarvex_data
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

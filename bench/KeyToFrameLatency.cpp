@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
     answerer.start(20);
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    (void)QTest::qWaitForWindowActive(&window);  // without a window manager it may stay inactive
     for (int waited = 0; !window.device().frameSink().linkExists() && waited < 3000; waited += 20)
         QTest::qWait(20);
     if (!window.device().frameSink().linkExists())

@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     replaceConfigLine(window.paths().currentConfig, "PORT_NAME", device.portName());
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    (void)QTest::qWaitForWindowActive(&window);  // without a window manager it may stay inactive
     // The first activation offers the connection; without a window manager it may never come.
     waitFor([&] { return window.device().frameSink().linkExists(); }, 2000);
     if (!window.device().frameSink().linkExists())

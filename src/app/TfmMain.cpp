@@ -385,8 +385,10 @@ void TfmMain::changeEvent(QEvent* event)
 
 void TfmMain::FormActivate()
 {
-    // Import is offered only while the Configs folder holds a valid configuration.
-    m_menu.importConfiguration->setEnabled(folderHasValidConfig(m_paths.configs, m_paths.configTags, m_prompter));
+    // Import is offered only while the Configs folder holds a valid configuration. A foreign file
+    // there is reported once: its box would re-activate this window and come back for ever.
+    m_menu.importConfiguration->setEnabled(
+        folderHasValidConfig(m_paths.configs, m_paths.configTags, m_activationPrompter));
     m_device->FormActivate();
     m_engine->activate();
     writeStartupState();

@@ -150,6 +150,7 @@ private:
     void miExportClick();
 
     QtPrompter m_prompter;
+    OnceOnlyPrompter m_activationPrompter{m_prompter};
     WorkspacePaths m_paths;
     SystemClock m_clock;
     ThreadSleeper m_sleeper;

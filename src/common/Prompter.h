@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -38,6 +39,38 @@ public:
     {
         return ask(PromptKind::Confirmation, text, buttons);
     }
+};
+
+}  // namespace tarvex
+
+namespace tarvex {
+
+// Passes each distinct message on once and swallows its repeats: for checks that run at every
+// activation of a window, where a box would re-activate the window and come back for ever.
+class OnceOnlyPrompter final : public Prompter {
+public:
+    explicit OnceOnlyPrompter(Prompter& shown) : m_shown(shown) {}
+    PromptAnswer ask(PromptKind kind, const std::string& text, PromptButtons buttons) override
+    {
+        for (const auto& seen : m_seen)
+            if (seen == text)
+                return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::No
+                                                                                                : PromptAnswer::Ok;
+        m_seen.push_back(text);
+        return m_shown.ask(kind, text, buttons);
+    }
+    std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) override
+    {
+        return m_shown.openFile(request);
+    }
+    std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) override
+    {
+        return m_shown.saveFile(request);
+    }
+
+private:
+    Prompter& m_shown;
+    std::vector<std::string> m_seen;
 };
 
 }  // namespace tarvex
