@@ -52,13 +52,7 @@ private slots:
         TfmMain window(scratch.documents, scratch.install);
         replaceConfigLine(paths.currentConfig, "PORT_NAME", "E2E");
         testing::ModalAnswerer answerer;
-        answerer.dialogHandler = [](QWidget* dialog) {
-            auto* connection = qobject_cast<TfmSerialConnection*>(dialog);
-            if (!connection)
-                return false;
-            connection->bnConnect()->click();
-            return true;
-        };
+        answerer.connectWhenOffered();
         window.show();
         QTRY_COMPARE_WITH_TIMEOUT(window.devicePanel()->text(), QStringLiteral("Arduino: Connected"), 5000);
         window.activateWindow();

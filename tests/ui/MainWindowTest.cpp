@@ -43,13 +43,7 @@ struct ConnectedWindow {
 
         window = std::make_unique<TfmMain>(scratch.documents, scratch.install);
         replaceConfigLine(window->paths().currentConfig, "PORT_NAME", "TESTPTY");
-        answerer.dialogHandler = [](QWidget* dialog) {
-            auto* connection = qobject_cast<TfmSerialConnection*>(dialog);
-            if (!connection)
-                return false;
-            connection->bnConnect()->click();
-            return true;
-        };
+        answerer.connectWhenOffered();
         window->show();
         window->activateWindow();
         // The first activation offers the connection dialog, which the answerer connects.

@@ -5,7 +5,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <QPushButton>
+
 #include <cstdlib>
+
+#include "device/ui/TfmSerialConnection.h"
 
 namespace tarvex::testing {
 
@@ -24,6 +28,17 @@ ModalAnswerer::ModalAnswerer()
     m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
     m_timer.start();
+}
+
+void ModalAnswerer::connectWhenOffered()
+{
+    dialogHandler = [](QWidget* dialog) {
+        auto* connection = qobject_cast<TfmSerialConnection*>(dialog);
+        if (!connection)
+            return false;
+        connection->bnConnect()->click();
+        return true;
+    };
 }
 
 void ModalAnswerer::poll()

@@ -36,6 +36,9 @@ public:
     std::function<bool(QWidget* dialog)> dialogHandler;  // true when it dealt with the dialog
     QStringList texts;  // every message box text, in order
 
+    // Presses "Connect" in the connection dialog whenever it is offered.
+    void connectWhenOffered();
+
 private:
     void poll();
     QTimer m_timer;
