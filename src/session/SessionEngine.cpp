@@ -465,7 +465,7 @@ void SessionEngine::requestAction(const RequestAction& action, bool countFill)
     if (action.fill && countFill)
         if (TCaller* caller = currentCaller())
             caller->addFill(*action.fill);
-    focusField(action.focus == kNoField ? m_lastFocused : action.focus);
+    focusField(action.focus == kNoField ? m_model.focus : action.focus);
 }
 
 void SessionEngine::exchangeStep()
@@ -601,10 +601,7 @@ void SessionEngine::setFieldText(int field, const std::string& text)
 
 void SessionEngine::fieldFocused(int field)
 {
-    if (field >= 0 && field < kEntryFieldCount) {
-        m_lastFocused = field;
-        m_model.focus = field;
-    }
+    focusField(field);
 }
 
 bool SessionEngine::acceptsCharacter(int field, char character) const
@@ -617,7 +614,6 @@ void SessionEngine::focusField(int field)
     if (field < 0 || field >= kEntryFieldCount)
         return;
     m_model.focus = field;
-    m_lastFocused = field;
 }
 
 void SessionEngine::stepFocus()

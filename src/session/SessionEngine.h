@@ -149,7 +149,8 @@ private:
     void applyFieldStates();
     void showSerialNumber();
     void focusField(int field);
-    void focusLastField() { focusField(m_lastFocused); }
+    // The model's focus is always the entry field that last had it (a click elsewhere leaves it).
+    void focusLastField() { focusField(m_model.focus); }
     void stepFocus();
     void setButtons(bool start, bool pause, bool resume, bool stop);
     void showDurationOutsideSession();
@@ -190,7 +191,6 @@ private:
     std::string m_currentCall;
     int m_serialNumber = 1;
     int m_atuCounter = 0;
-    int m_lastFocused = 0;
     bool m_reportedBadConfig = false;
     bool m_reportedBadDuration = false;
 

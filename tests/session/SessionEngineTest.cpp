@@ -55,6 +55,22 @@ TEST(SessionStart, SendsTheOpeningFramesWritesTheHeadersAndSetsTheControls)
     EXPECT_EQ(engine.sessionCallers().size(), 30u);
 }
 
+TEST(SessionStart, TheArrlDxCallerFileListsTheFramesPlayed)
+{
+    SessionFixture f(ContestId::ArrlDx);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    const auto file = f.paths.callerPools / "DXCallerTest.csv";
+    EXPECT_EQ(f.paths.sessionCallerFile(ContestId::ArrlDx), file);
+    const Lines chosen = readLinesOrEmpty(file);
+    EXPECT_EQ(chosen, engine.sessionCallerFrames());
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen[0], "<D,K0AA,5NN,100, , ,530,24,40,>") << "offset -20 on the 550 Hz sidetone";
+    f.takeFrames();
+    engine.functionKey(1);
+    EXPECT_EQ(f.takeFrames().at(1), chosen[0]);
+}
+
 TEST(SessionStart, IsRefusedWithoutADeviceOrAPoolAndChangesNothing)
 {
     SessionFixture f;
@@ -600,7 +616,7 @@ struct RequestCase {
     ContestId contest;
     int key;
     Frames frames;  // after the caller is in
-    int focus;      // kNoField: the last focused field (the call field here)
+    int focus;      // kNoField: the last focused field (ebQso3 here)
     friend void PrintTo(const RequestCase& c, std::ostream* os)
     {
         *os << contestInfo(c.contest).shortName << " F" << c.key;
@@ -618,6 +634,7 @@ TEST_P(RequestKeys, SendTheQuestionThenTheRequestAndChargeTheCaller)
     engine.functionKey(1);
     f.takeFrames();
     f.sleeper.pauses.clear();
+    engine.fieldFocused(2);
     const int fillsBefore = engine.sessionCallers()[0].totalFills();
     engine.functionKey(c.key);
     EXPECT_EQ(f.takeFrames(), c.frames);
@@ -627,7 +644,7 @@ TEST_P(RequestKeys, SendTheQuestionThenTheRequestAndChargeTheCaller)
         EXPECT_EQ(f.sleeper.pauses[0], 125ms);
     }
     EXPECT_EQ(engine.sessionCallers()[0].totalFills() - fillsBefore, c.frames.size() == 2 ? 1 : 0);
-    EXPECT_EQ(engine.model().focus, c.focus == kNoField ? 0 : c.focus);
+    EXPECT_EQ(engine.model().focus, c.focus == kNoField ? 2 : c.focus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
