@@ -673,6 +673,48 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{ContestId::Wpx, 8, {"<M,,550,32,51,>"}, kNoField},
         RequestCase{ContestId::Wpx, 9, {"<M,,550,32,51,>", "<A,>"}, 2}));
 
+struct CaptionCase {
+    ContestId contest;
+    int key;
+    Frames frames;
+    int fillsAdded;   // to the current caller, all counters
+    int againsAdded;  // of which agains
+    friend void PrintTo(const CaptionCase& c, std::ostream* os)
+    {
+        *os << contestInfo(c.contest).shortName << " caption F" << c.key;
+    }
+};
+
+class CaptionClicks : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionClicks, SendTheirRequestChargeTheirCounterAndKeepTheFocus)
+{
+    const CaptionCase& c = GetParam();
+    SessionFixture f(c.contest);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.functionKey(1);
+    engine.fieldFocused(2);
+    f.takeFrames();
+    const TCaller& caller = engine.sessionCallers()[0];
+    engine.captionClick(c.key);
+    EXPECT_EQ(f.takeFrames(), c.frames);
+    EXPECT_EQ(caller.totalFills(), c.fillsAdded);
+    EXPECT_EQ(caller.agains(), c.againsAdded);
+    EXPECT_EQ(engine.model().focus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contests, CaptionClicks,
+    ::testing::Values(CaptionCase{ContestId::Cwt, 6, {message("AGN"), "<A,>"}, 1, 1},
+                      CaptionCase{ContestId::Cwt, 7, {message("CL?")}, 0, 0},
+                      CaptionCase{ContestId::Cwt, 8, {message("NA?"), "<A,>"}, 1, 1},
+                      CaptionCase{ContestId::Cwt, 9, {message("NR?"), "<N,>"}, 1, 0},
+                      CaptionCase{ContestId::ArrlDx, 9, {message("NR?"), "<N,>"}, 0, 0},
+                      CaptionCase{ContestId::ArrlSs, 10, {message("PREC?"), "<C,>"}, 1, 0},
+                      CaptionCase{ContestId::Cwt, 11, {"<M,,550,32,51,>", "<R,>"}, 0, 0},
+                      CaptionCase{ContestId::Wpx, 11, {"<M,,550,32,51,>", "<R,>"}, 1, 0}));
+
 TEST(Captions, ClicksFollowTheirOwnTable)
 {
     SessionFixture f;
