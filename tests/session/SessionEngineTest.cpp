@@ -582,7 +582,8 @@ TEST(Lifecycle, ACallerLoggedBeforeTheFirstCqOfASessionAddsNoEmptyLine)
     f.typeFields({"K0AA", "BOB", "100"});
     engine.functionKey(3);
     const auto& callers = engine.sessionCallers();
-    const auto k0aa = std::find_if(callers.begin(), callers.end(), [](const auto& c) { return c->call() == "K0AA"; });
+    const auto k0aa =
+        std::find_if(callers.begin(), callers.end(), [](const auto& caller) { return caller->call() == "K0AA"; });
     ASSERT_NE(k0aa, callers.end());
     EXPECT_TRUE((*k0aa)->logged());
     EXPECT_FALSE((*k0aa)->responded());
