@@ -25,6 +25,13 @@ std::vector<std::string> tokensOf(std::string_view line)
     return splitSkippingEmpty(line, ',');
 }
 
+// Readers of a frame skip empty fields, so a field without content travels as one blank; an empty
+// one would shift the pitch, speed and level into the wrong places.
+std::string framePosition(std::string text)
+{
+    return text.empty() ? std::string(" ") : text;
+}
+
 }  // namespace
 
 // ---- TCaller -------------------------------------------------------------------------------
@@ -39,7 +46,10 @@ void TCaller::readCommon(const std::vector<std::string>& tokens)
 
 std::string TCaller::deviceFrame(int pitchBase, std::size_t limit) const
 {
-    return callerFrame(m_call, exchange(), pitchBase + m_pitch, m_speed, m_volume, limit);
+    CallerExchange positions = exchange();
+    for (std::string* position : {&positions.x1, &positions.x2, &positions.x3, &positions.x4})
+        *position = framePosition(std::move(*position));
+    return callerFrame(framePosition(m_call), positions, pitchBase + m_pitch, m_speed, m_volume, limit);
 }
 
 bool TCaller::hasCall(std::string_view text) const

@@ -78,8 +78,8 @@ public:
     bool addFill(Fill fill);
 
     virtual std::vector<ElementState> elements() const = 0;
+    // The bonus-name flag: the name captured while the exchange was sent was the true name.
     virtual bool hasBonusName() const { return false; }
-    virtual bool bonusNameCorrect() const { return false; }
 
     // Logged and every correct flag but the bonus name's true.
     bool fullyCorrect() const;
@@ -128,7 +128,6 @@ protected:
 class TNameCaller : public TCaller {
 public:
     bool hasBonusName() const override { return m_bonusCorrect; }
-    bool bonusNameCorrect() const override { return m_bonusCorrect; }
     const std::string& name() const { return m_name; }
     const std::string& loggedName() const { return m_loggedName; }
     const std::string& loggedBonusName() const { return m_loggedBonusName; }

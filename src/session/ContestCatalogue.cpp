@@ -114,6 +114,12 @@ std::string poolFileOf(ContestId id) { return contestInfo(id).poolFile; }
 std::string scoredLogFolderOf(ContestId id) { return contestInfo(id).scoredLogFolder; }
 std::string callerClassOf(ContestId id) { return contestInfo(id).callerClass; }
 std::string logHeadingOf(ContestId id) { return contestInfo(id).logHeading(); }
+
+bool isNameContest(ContestId id)
+{
+    return id == ContestId::Cwt || id == ContestId::CwOpen || id == ContestId::Naqp || id == ContestId::Bwqp;
+}
+
 std::string qsoLogTitle(ContestId id) { return "QSO Log: " + shortNameOf(id); }
 
 }  // namespace tarvex

@@ -85,6 +85,10 @@ std::string scoredLogFolderOf(ContestId id);
 std::string callerClassOf(ContestId id);
 std::string logHeadingOf(ContestId id);
 
+// The contests whose exchange holds a name, and with it the name-entry bonus: CWT, CW Open, NAQP
+// and BWQP.
+bool isNameContest(ContestId id);
+
 // "QSO Log: " followed by the short name.
 std::string qsoLogTitle(ContestId id);
 

@@ -187,14 +187,14 @@ std::optional<RequestAction> keyboardRequest(ContestId contest, int key, const M
 
 RequestAction captionRequest(ContestId contest, int key, const MessageSlots& slots)
 {
-    const bool nameContest = contest == ContestId::Cwt || contest == ContestId::CwOpen || contest == ContestId::Naqp ||
-                             contest == ContestId::Bwqp;
     const bool numberContest = contest == ContestId::CwOpen || contest == ContestId::Bwqp || contest == ContestId::Wpx;
     switch (key) {
     case 6: return {slots.agn, Request::Again, Fill::Agains, kNoField};
     case 7: return {slots.reqCall, std::nullopt, std::nullopt, kNoField};
     case 8: return {slots.requests[0], Request::Again, Fill::Agains, kNoField};
-    case 9: return {slots.requests[1], Request::Name, nameContest ? std::optional(Fill::Name) : std::nullopt, kNoField};
+    case 9:
+        return {slots.requests[1], Request::Name, isNameContest(contest) ? std::optional(Fill::Name) : std::nullopt,
+                kNoField};
     case 10: return {slots.requests[2], Request::Call, Fill::Call, kNoField};
     case 11:
         return {slots.requests[3], Request::Number, numberContest ? std::optional(Fill::Number) : std::nullopt,

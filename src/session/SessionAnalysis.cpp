@@ -61,11 +61,6 @@ bool countsBonusNames(ContestId contest)
     return contest == ContestId::Cwt || contest == ContestId::CwOpen || contest == ContestId::Bwqp;
 }
 
-bool keepsBonusLog(ContestId contest)
-{
-    return countsBonusNames(contest) || contest == ContestId::Naqp;
-}
-
 // The true multiplier value of a fully correct caller: its QTH in NAQP, its section in ARRL SS.
 std::string multiplierOf(const TCaller& caller)
 {
@@ -74,6 +69,14 @@ std::string multiplierOf(const TCaller& caller)
     if (const auto* ss = dynamic_cast<const TArrlSSCaller*>(&caller))
         return toUpper(ss->section());
     return {};
+}
+
+// A caller logged before it was ever started (the current call of the previous session matched
+// it) has no scored line; it adds nothing rather than an empty line.
+void appendScoredLine(std::vector<std::string>& log, const TCaller& caller)
+{
+    if (std::string line = caller.scoredLine(); !line.empty())
+        log.push_back(std::move(line));
 }
 
 void tally(ContestId contest, const TTypedList<TCaller>& callers, SessionLogs& logs, SessionResult& r)
@@ -104,7 +107,7 @@ void tally(ContestId contest, const TTypedList<TCaller>& callers, SessionLogs& l
             ++r.bonusNames;
         if ((contest == ContestId::Naqp || contest == ContestId::ArrlSs) && caller->fullyCorrect())
             multipliers.insert(multiplierOf(*caller));
-        logs.scored.push_back(caller->scoredLine());
+        appendScoredLine(logs.scored, *caller);
     }
     r.totalErrors = r.callErrors + r.nameErrors + r.numberErrors + r.qthErrors + r.powerErrors + r.classErrors +
                     r.sectionErrors + r.precErrors + r.checkErrors;
@@ -244,7 +247,7 @@ void analyseSession(const AnalysisInputs& in, const TTypedList<TCaller>& callers
     // 5. Errors log.
     for (const auto& caller : callers)
         if (caller->logged() && !caller->fullyCorrect())
-            logs.errors.push_back(caller->scoredLine());
+            appendScoredLine(logs.errors, *caller);
     logs.errors.push_back(kBlank);
     append(logs.errors, notLogged);
     logs.errors.push_back(kBlank);
@@ -252,10 +255,10 @@ void analyseSession(const AnalysisInputs& in, const TTypedList<TCaller>& callers
     append(logs.errors, summaryText(in, callers, result));
     logs.errors.push_back(kBlank);
     // 6. Bonus log.
-    if (keepsBonusLog(in.contest))
+    if (isNameContest(in.contest))
         for (const auto& caller : callers)
             if (caller->hasBonusName())
-                logs.bonus.push_back(caller->scoredLine());
+                appendScoredLine(logs.bonus, *caller);
     // 7. Pool information in the other two logs.
     append(logs.errors, poolBlock);
     append(logs.bonus, poolBlock);

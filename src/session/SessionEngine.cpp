@@ -20,6 +20,7 @@ constexpr int kMinWpm = 15;
 constexpr int kMaxWpm = 40;
 constexpr int kExtensionSeconds = 30;
 const std::string kBlank = " ";
+const std::string kNotConnected = "Arduino is not connected -- use the Arduino menu";
 
 // A prompter that swallows boxes, for re-reads that already reported the same fault.
 class SilentPrompter final : public Prompter {
@@ -36,12 +37,6 @@ std::optional<int> signalNumber(const std::vector<std::string>& lines, const cha
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     return std::stoi(text);
-}
-
-bool isNameContest(ContestId contest)
-{
-    return contest == ContestId::Cwt || contest == ContestId::CwOpen || contest == ContestId::Naqp ||
-           contest == ContestId::Bwqp;
 }
 
 }  // namespace
@@ -78,7 +73,12 @@ PromptAnswer SessionEngine::askToSaveLog()
 
 void SessionEngine::selectContest(ContestId id)
 {
+    // A session belongs to the contest it was started in: its callers, heading and scoring. It ends
+    // (as Stop) before the contest changes, or the analysis would score another contest's list.
+    if (m_running)
+        stop();
     m_contest = id;
+    m_reportedBadConfig = false;
     m_serialNumber = 1;
     m_model.keys = initialKeyCaptions(id);
     loadMessageSlots();
@@ -215,7 +215,7 @@ void SessionEngine::start()
 void SessionEngine::startSession(bool warmUp)
 {
     if (!m_seams.sink.linkExists()) {
-        m_seams.prompter.error("Arduino is not connected -- use the Arduino menu");
+        m_seams.prompter.error(kNotConnected);
         return;
     }
     const int minutes = warmUp ? m_competition.warmUpMinutes : m_durationMinutes;
@@ -238,7 +238,6 @@ void SessionEngine::startSession(bool warmUp)
         m_competition.competitionRunArmed = false;
     }
     m_running = true;
-    m_sessionStarted = true;
     m_serialNumber = 1;
     m_logSaved = false;
     m_paused = false;
@@ -340,9 +339,13 @@ void SessionEngine::tick()
 
 void SessionEngine::endSession()
 {
-    if (m_seams.sink.linkExists())
+    const bool linked = m_seams.sink.linkExists();
+    if (linked)
         send(sessionCloseFrame());
+    // The timer rests before any box: a tick arriving while the box is open must not end it again.
     m_model.sessionTimerRunning = false;
+    if (!linked)
+        m_seams.prompter.error(kNotConnected);
     m_model.keyCaptionsEnabled = false;
     m_over = true;
     m_model.remainingColour = TimeColour::Red;
@@ -389,11 +392,10 @@ void SessionEngine::writeToLogs(const std::vector<std::string>& lines, bool allT
 
 bool SessionEngine::keyGuard()
 {
-    if (m_sessionStarted && !m_over)
+    if (m_running && !m_over)
         return true;
     m_seams.prompter.ask(PromptKind::Error,
-                         m_sessionStarted ? "Session has ended, you should start a new one"
-                                          : "You must start the session first",
+                         m_over ? "Session has ended, you should start a new one" : "You must start the session first",
                          PromptButtons::Ok);
     return false;
 }
@@ -445,11 +447,7 @@ void SessionEngine::functionKey(int key)
         break;
     case 4: sendMessage(m_slots.ownCall); break;
     case 5: sendMessage(m_model.fields[0].text); break;
-    case 12:
-        wipeEntryFields();
-        if (m_model.fields[0].enabled)
-            focusField(0);
-        break;
+    case 12: wipeAndFocusCall(); break;
     default:
         if (const auto action = keyboardRequest(m_contest, key, m_slots))
             requestAction(*action, true);
@@ -467,7 +465,7 @@ void SessionEngine::requestAction(const RequestAction& action, bool countFill)
     if (action.fill && countFill)
         if (TCaller* caller = currentCaller())
             caller->addFill(*action.fill);
-    focusField(action.focus == kNoField ? m_lastFocused : action.focus);
+    focusField(action.focus == kNoField ? m_model.focus : action.focus);
 }
 
 void SessionEngine::exchangeStep()
@@ -545,9 +543,7 @@ void SessionEngine::captionClick(int key)
     case 5: functionKey(key); break;
     case 12:
         // The F12 caption stays usable after the end of a session, when the key itself rests.
-        wipeEntryFields();
-        if (m_model.fields[0].enabled)
-            focusField(0);
+        wipeAndFocusCall();
         break;
     case 2:
         if (m_contest == ContestId::Wpx)
@@ -577,7 +573,7 @@ void SessionEngine::logQsoClick()
 void SessionEngine::checkContest()
 {
     if (!m_seams.sink.linkExists()) {
-        m_seams.prompter.error("Arduino is not connected -- use the Arduino menu");
+        m_seams.prompter.error(kNotConnected);
         return;
     }
     send(contestFrame(upperNameOf(m_contest)));
@@ -605,10 +601,7 @@ void SessionEngine::setFieldText(int field, const std::string& text)
 
 void SessionEngine::fieldFocused(int field)
 {
-    if (field >= 0 && field < kEntryFieldCount) {
-        m_lastFocused = field;
-        m_model.focus = field;
-    }
+    focusField(field);
 }
 
 bool SessionEngine::acceptsCharacter(int field, char character) const
@@ -621,7 +614,6 @@ void SessionEngine::focusField(int field)
     if (field < 0 || field >= kEntryFieldCount)
         return;
     m_model.focus = field;
-    m_lastFocused = field;
 }
 
 void SessionEngine::stepFocus()
@@ -647,6 +639,13 @@ void SessionEngine::wipeEntryFields()
     const bool fourth = contestInfo(m_contest).fourthFieldUsed;
     m_model.fields[3].enabled = fourth;
     m_model.fields[3].visible = fourth;
+}
+
+void SessionEngine::wipeAndFocusCall()
+{
+    wipeEntryFields();
+    if (m_model.fields[0].enabled)
+        focusField(0);
 }
 
 void SessionEngine::applyFieldStates()
@@ -741,7 +740,9 @@ bool SessionEngine::saveSessionLog()
 
 bool SessionEngine::closeQuery()
 {
-    return askToSaveLog() != PromptAnswer::Cancel;
+    const PromptAnswer answer = askToSaveLog();
+    // Yes with the save dialog cancelled or the write failed: closing now would lose the log.
+    return answer != PromptAnswer::Cancel && !(answer == PromptAnswer::Yes && !m_logSaved);
 }
 
 }  // namespace tarvex

@@ -85,6 +85,7 @@ public:
     PromptAnswer askToSaveLog();
     // Makes `id` the current contest: serial number 1, reloads slots, signalling settings, the
     // wiped entry fields with their labels and states, the reference lists and the watched field.
+    // A running session is stopped first.
     void selectContest(ContestId id);
     // Main window activation: session settings, message slots, signalling settings, and outside a
     // session the remaining-time display and the serial number.
@@ -94,7 +95,6 @@ public:
     // After the session settings dialog: the duration from the configuration, the other three from
     // the dialog's controls.
     void sessionSettingsChanged(bool trackNameEntry, bool allowEndQso, int farnsworthPercent);
-    void setFarnsworthPercent(int percent) { m_farnsworthPercent = percent; }
 
     // --- Lifecycle ------------------------------------------------------------------------------
     void start();
@@ -127,7 +127,8 @@ public:
     // "Save Session Log": the save dialog, the scored log written whole, the history record
     // appended. Returns true when the log was saved.
     bool saveSessionLog();
-    // Closing the main window: false when the operator cancelled the save question.
+    // Closing the main window: false when the operator cancelled the save question, or answered Yes
+    // and the log was not saved after all.
     bool closeQuery();
 
     // Called when a signed-in session ends (the competition results).
@@ -144,10 +145,12 @@ private:
     void logQso();
     void requestAction(const RequestAction& action, bool countFill);
     void wipeEntryFields();
+    void wipeAndFocusCall();  // F12
     void applyFieldStates();
     void showSerialNumber();
     void focusField(int field);
-    void focusLastField() { focusField(m_lastFocused); }
+    // The model's focus is always the entry field that last had it (a click elsewhere leaves it).
+    void focusLastField() { focusField(m_model.focus); }
     void stepFocus();
     void setButtons(bool start, bool pause, bool resume, bool stop);
     void showDurationOutsideSession();
@@ -169,7 +172,6 @@ private:
     CompetitionGate m_competition;
 
     // Session state.
-    bool m_sessionStarted = false;  // any session since the program started
     bool m_running = false;
     bool m_over = false;
     bool m_paused = false;
@@ -189,7 +191,6 @@ private:
     std::string m_currentCall;
     int m_serialNumber = 1;
     int m_atuCounter = 0;
-    int m_lastFocused = 0;
     bool m_reportedBadConfig = false;
     bool m_reportedBadDuration = false;
 

@@ -26,17 +26,27 @@ TEST_P(CallerConstruction, ReadsAPoolLineAndGivesItsDeviceFrameWithAnAbsolutePit
     EXPECT_EQ(caller->totalFills(), 0);
 }
 
+TEST_P(CallerConstruction, TheSessionCallerBuiltFromTheFrameIsTheCallerThatIsPlayed)
+{
+    const std::string frame = GetParam().frameAtBase600;
+    const auto sessionCaller = makeCaller(GetParam().contest, frame);
+    EXPECT_EQ(sessionCaller->deviceFrame(0), frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Contests, CallerConstruction,
     ::testing::Values(
         ConstructionCase{ContestId::Cwt, "<D,N0CALL,BOB,123, , ,-37,27,76,>", "<D,N0CALL,BOB,123, , ,563,27,76,>"},
         ConstructionCase{ContestId::Cwt, "<D,K1XYZ,ANN,LA, , ,10,22,60,>", "<D,K1XYZ,ANN,LA, , ,610,22,60,>"},
+        // A name without content travels as one blank, so the fields after it keep their places.
+        ConstructionCase{ContestId::Cwt, "<D,K1XYZ, ,123, , ,10,22,60,>", "<D,K1XYZ, ,123, , ,610,22,60,>"},
         ConstructionCase{ContestId::ArrlDx, "<D,DL1ABC,5NN,KW, , ,20,28,70,>", "<D,DL1ABC,5NN,KW, , ,620,28,70,>"},
         ConstructionCase{ContestId::CwOpen, "<D,W1AW,JOE,417, , ,-200,30,50,>", "<D,W1AW,JOE,417, , ,400,30,50,>"},
         ConstructionCase{ContestId::Naqp, "<D,VE3XX,SUE,ON, , ,0,25,40,>", "<D,VE3XX,SUE,ON, , ,600,25,40,>"},
         ConstructionCase{ContestId::ArrlFd, "<D,W0AA,3A,CO, , ,5,24,30,>", "<D,W0AA,3A,CO, , ,605,24,30,>"},
         ConstructionCase{ContestId::ArrlSs, "<D,K5ZZ,312,B,72,NTX,-5,36,100,>", "<D,K5ZZ,312,B,72,NTX,595,36,100,>"},
         ConstructionCase{ContestId::Bwqp, "<D,N4BW,579,Pat,1234, ,1,20,6,>", "<D,N4BW,5NN,Pat,1234, ,601,20,6,>"},
+        ConstructionCase{ContestId::Bwqp, "<D,N4BW,579, ,1234, ,1,20,6,>", "<D,N4BW,5NN, ,1234, ,601,20,6,>"},
         ConstructionCase{ContestId::Wpx, "<D,JA1ZZ,5NN,0042, , ,-1,33,63,>", "<D,JA1ZZ,5NN,0042, , ,599,33,63,>"}));
 
 TEST(CallerConstruction, CwtNonMemberHasItsQthAndNoNumber)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SessionFixture.h"
 #include "session/SessionCallers.h"
 
@@ -51,6 +53,22 @@ TEST(SessionStart, SendsTheOpeningFramesWritesTheHeadersAndSetsTheControls)
     EXPECT_EQ(chosen.front(), "<D,K0AA,BOB,100, , ,530,24,40,>");
     EXPECT_EQ(chosen.back(), callerFrameOf(ContestId::Cwt, 29));
     EXPECT_EQ(engine.sessionCallers().size(), 30u);
+}
+
+TEST(SessionStart, TheArrlDxCallerFileListsTheFramesPlayed)
+{
+    SessionFixture f(ContestId::ArrlDx);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    const auto file = f.paths.callerPools / "DXCallerTest.csv";
+    EXPECT_EQ(f.paths.sessionCallerFile(ContestId::ArrlDx), file);
+    const Lines chosen = readLinesOrEmpty(file);
+    EXPECT_EQ(chosen, engine.sessionCallerFrames());
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen[0], "<D,K0AA,5NN,100, , ,530,24,40,>") << "offset -20 on the 550 Hz sidetone";
+    f.takeFrames();
+    engine.functionKey(1);
+    EXPECT_EQ(f.takeFrames().at(1), chosen[0]);
 }
 
 TEST(SessionStart, IsRefusedWithoutADeviceOrAPoolAndChangesNothing)
@@ -228,7 +246,93 @@ TEST(Qso, AnAtuTriggerThatIsNotANumberIsReportedAndKeepsTheLaterSlots)
     EXPECT_EQ(engine.messageSlots().reqCall, "") << "the slots after the trigger keep their earlier values";
     engine.activate();
     EXPECT_EQ(f.prompter.texts().size(), 1u) << "the same fault is not reported at every activation";
+    f.setConfig("MSG_NAQP_ATUTRIG", "");
+    engine.selectContest(ContestId::Naqp);
+    EXPECT_EQ(f.prompter.texts(), (Lines{"'two' is not a valid integer value", "'' is not a valid integer value"}))
+        << "choosing a contest reports the fault of its slots";
 }
+
+enum class EnterOutcome { Nothing, Cq, Exchange, Close };
+
+struct EnterCase {
+    ContestId contest;
+    std::vector<std::string> fields;  // ebQso1 .. ebQso4
+    EnterOutcome outcome;
+    friend void PrintTo(const EnterCase& c, std::ostream* os)
+    {
+        *os << contestInfo(c.contest).shortName;
+        for (const auto& field : c.fields)
+            *os << " [" << field << "]";
+    }
+};
+
+class EnterLogic : public ::testing::TestWithParam<EnterCase> {};
+
+TEST_P(EnterLogic, SendsWhatTheFieldsCallFor)
+{
+    const EnterCase& c = GetParam();
+    SessionFixture f(c.contest);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.functionKey(1);
+    f.typeFields(c.fields);
+    f.takeFrames();
+    engine.enterKey();
+    const Frames frames = f.takeFrames();
+    const MessageSlots& slots = engine.messageSlots();
+    switch (c.outcome) {
+    case EnterOutcome::Nothing:
+        EXPECT_TRUE(frames.empty());
+        EXPECT_FALSE(engine.sessionCallers()[0].logged());
+        break;
+    case EnterOutcome::Cq:
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0], message(slots.cq));
+        EXPECT_EQ(frames[1], callerFrameOf(c.contest, 1));
+        break;
+    case EnterOutcome::Exchange:
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1], "<X," + c.fields[0] + ",>");
+        EXPECT_FALSE(engine.sessionCallers()[0].logged());
+        break;
+    case EnterOutcome::Close:
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0], message(slots.atuTrigger > 0 ? slots.tu : slots.atu));
+        EXPECT_TRUE(engine.sessionCallers()[0].logged());
+        EXPECT_TRUE(engine.sessionCallers()[0].callCorrect());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contests, EnterLogic,
+    ::testing::Values(
+        EnterCase{ContestId::Cwt, {"", " ", ""}, EnterOutcome::Cq},
+        EnterCase{ContestId::Cwt, {"K0AA", "", ""}, EnterOutcome::Exchange},
+        EnterCase{ContestId::Cwt, {"K0AA", "BOB", ""}, EnterOutcome::Nothing},
+        EnterCase{ContestId::Cwt, {"K0AA", "BOB", "100"}, EnterOutcome::Close},
+        EnterCase{ContestId::Cwt, {"K0AA", "BOB", "la"}, EnterOutcome::Close},  // a non-member's QTH
+        EnterCase{ContestId::Cwt, {"K0AA", "B0B", "100"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::Cwt, {"K0", "BOB", "100"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::Naqp, {"K0AA", "BOB", "XX"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::Naqp, {"K0AA", "BOB", "la"}, EnterOutcome::Close},
+        EnterCase{ContestId::ArrlDx, {"", "599", "599", ""}, EnterOutcome::Cq},
+        EnterCase{ContestId::ArrlDx, {"K0AA", "599", "599", ""}, EnterOutcome::Exchange},
+        EnterCase{ContestId::ArrlDx, {"K0AA", "599", "59", "KW"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::ArrlDx, {"K0AA", "599", "579", "100"}, EnterOutcome::Close},
+        EnterCase{ContestId::Wpx, {"", "5NN 1", "", ""}, EnterOutcome::Cq},
+        EnterCase{ContestId::Wpx, {"K0AA", "5NN 1", "", ""}, EnterOutcome::Exchange},
+        EnterCase{ContestId::Wpx, {"K0AA", "5NN 1", "100", ""}, EnterOutcome::Close},
+        EnterCase{ContestId::ArrlSs, {"K0AA", "1", "", ""}, EnterOutcome::Exchange},
+        EnterCase{ContestId::ArrlSs, {"K0AA", "1", "100", "A 60"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::ArrlSs, {"K0AA", "1", "100", "A 60 LA"}, EnterOutcome::Close},
+        EnterCase{ContestId::CwOpen, {"K0AA", "1", "100", ""}, EnterOutcome::Nothing},
+        EnterCase{ContestId::CwOpen, {"K0AA", "1", "100", "BOB"}, EnterOutcome::Close},
+        EnterCase{ContestId::Bwqp, {"K0AA", "", "", ""}, EnterOutcome::Exchange},
+        EnterCase{ContestId::Bwqp, {"K0AA", "599", "BOB", ""}, EnterOutcome::Nothing},
+        EnterCase{ContestId::Bwqp, {"K0AA", "599", "BOB", "100"}, EnterOutcome::Close},
+        EnterCase{ContestId::ArrlFd, {"K0AA", "1", "LA"}, EnterOutcome::Nothing},
+        EnterCase{ContestId::ArrlFd, {"K0AA", "1a", "la"}, EnterOutcome::Close}));
 
 TEST(Timer, TheEndOfQsoExtensionIsGivenOnceAndLoggingThenEndsTheSession)
 {
@@ -392,11 +496,128 @@ TEST(Lifecycle, ACancelledSaveKeepsTheLogUnsavedAndCloseAsks)
     EXPECT_EQ(f.prompter.texts().size(), 2u) << "after No the question is not asked again for this log";
 }
 
+TEST(Lifecycle, AYesWhoseSaveDidNotHappenKeepsTheWindowOpen)
+{
+    SessionFixture f;
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.stop();
+    f.prompter.answers = {PromptAnswer::Yes};
+    EXPECT_FALSE(engine.closeQuery()) << "the save dialog was cancelled: closing would lose the log";
+    f.prompter.answers = {PromptAnswer::Yes};
+    f.prompter.files = {f.dir / "no-such-folder" / "x.log"};
+    EXPECT_FALSE(engine.closeQuery()) << "the write failed";
+    f.prompter.answers = {PromptAnswer::Yes};
+    f.prompter.files = {f.paths.scoredLogFolder(ContestId::Cwt) / "a.log"};
+    EXPECT_TRUE(engine.closeQuery());
+    EXPECT_TRUE(engine.logSaved());
+}
+
+// A prompter that lets the session timer tick while a box is open, as the window's timer does.
+class TickingPrompter : public testing::ScriptedPrompter {
+public:
+    PromptAnswer ask(PromptKind kind, const std::string& text, PromptButtons buttons) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedPrompter::ask(kind, text, buttons);
+    }
+    std::function<void()> whileOpen;
+};
+
+TEST(Lifecycle, AnEndWithoutTheDeviceSaysSoAndStillEndsOnce)
+{
+    SessionFixture f;
+    f.setConfig("SES_DURATION_MINS", "1");
+    TickingPrompter prompter;
+    SessionEngine engine(SessionSeams{f.sink, prompter, f.clock, f.sleeper, f.random}, f.paths, ContestId::Cwt);
+    engine.activate();
+    engine.start();
+    for (int i = 0; i < 59; ++i)
+        engine.tick();
+    f.takeFrames();
+    f.sink.connected = false;
+    prompter.whileOpen = [&] { engine.tick(); };
+    engine.tick();
+    EXPECT_TRUE(f.sink.frames.empty()) << "no <B,> without a link";
+    EXPECT_EQ(prompter.texts(), Lines{"Arduino is not connected -- use the Arduino menu"});
+    EXPECT_TRUE(engine.over());
+    const Lines& log = engine.logs().scored;
+    EXPECT_EQ(std::count(log.begin(), log.end(), logHeadingOf(ContestId::Cwt)), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Summary analysis of QSOs:"), 1) << "analysed once";
+}
+
+TEST(Lifecycle, ChoosingAnotherContestEndsTheRunningSessionInItsOwnContest)
+{
+    SessionFixture f;
+    f.writePool(ContestId::Naqp, 40, 40);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.functionKey(1);
+    f.typeFields({"K0AA", "BOB", "100"});
+    engine.enterKey();
+    f.takeFrames();
+    engine.selectContest(ContestId::Naqp);
+    EXPECT_EQ(f.takeFrames(), Frames{"<B,>"});
+    EXPECT_TRUE(engine.over());
+    EXPECT_FALSE(engine.running());
+    EXPECT_EQ(engine.contest(), ContestId::Naqp);
+    EXPECT_EQ(engine.result().contest, ContestId::Cwt);
+    EXPECT_EQ(engine.result().totalQs, 1);
+    EXPECT_EQ(engine.result().correctQs, 1);
+    const Lines& log = engine.logs().scored;
+    const auto heading = std::find(log.begin(), log.end(), logHeadingOf(ContestId::Cwt));
+    ASSERT_NE(heading, log.end());
+    EXPECT_EQ(heading[1].substr(0, 21), "2024-05-01 1830 K0AA ");
+}
+
+TEST(Lifecycle, ACallerLoggedBeforeTheFirstCqOfASessionAddsNoEmptyLine)
+{
+    SessionFixture f;
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.functionKey(1);  // K0AA is the current caller ...
+    engine.stop();
+    engine.start();         // ... and stays so until the new session brings in its first caller
+    f.typeFields({"K0AA", "BOB", "100"});
+    engine.functionKey(3);
+    const auto& callers = engine.sessionCallers();
+    const auto k0aa =
+        std::find_if(callers.begin(), callers.end(), [](const auto& caller) { return caller->call() == "K0AA"; });
+    ASSERT_NE(k0aa, callers.end());
+    EXPECT_TRUE((*k0aa)->logged());
+    EXPECT_FALSE((*k0aa)->responded());
+    engine.stop();
+    EXPECT_EQ(engine.result().totalQs, 1);
+    for (const Lines* log : {&engine.logs().scored, &engine.logs().errors, &engine.logs().bonus})
+        EXPECT_EQ(std::count(log->begin(), log->end(), ""), 0);
+    const Lines& log = engine.logs().scored;
+    const auto heading = std::find(log.begin(), log.end(), logHeadingOf(ContestId::Cwt));
+    ASSERT_NE(heading, log.end());
+    EXPECT_EQ(heading[1], " ") << "a caller never started has no scored line";
+}
+
+TEST(Lifecycle, SessionSettingsShowTheNewLengthButLeaveARunningCountdown)
+{
+    SessionFixture f(ContestId::Cwt, 80);
+    SessionEngine& engine = f.engine();
+    f.setConfig("SES_DURATION_MINS", "10");
+    engine.sessionSettingsChanged(false, false, 80);
+    EXPECT_EQ(engine.model().remainingTime, "10:00");
+    engine.start();
+    EXPECT_EQ(f.takeFrames()[1], "<G,80,>");
+    engine.tick();
+    f.setConfig("SES_DURATION_MINS", "1");
+    engine.sessionSettingsChanged(false, false, 80);
+    EXPECT_EQ(engine.remainingSeconds(), 599);
+    EXPECT_EQ(engine.model().remainingTime, "09:59");
+}
+
 struct RequestCase {
     ContestId contest;
     int key;
     Frames frames;  // after the caller is in
-    int focus;      // kNoField: the last focused field (the call field here)
+    int focus;      // kNoField: the last focused field (ebQso3 here)
     friend void PrintTo(const RequestCase& c, std::ostream* os)
     {
         *os << contestInfo(c.contest).shortName << " F" << c.key;
@@ -414,6 +635,7 @@ TEST_P(RequestKeys, SendTheQuestionThenTheRequestAndChargeTheCaller)
     engine.functionKey(1);
     f.takeFrames();
     f.sleeper.pauses.clear();
+    engine.fieldFocused(2);
     const int fillsBefore = engine.sessionCallers()[0].totalFills();
     engine.functionKey(c.key);
     EXPECT_EQ(f.takeFrames(), c.frames);
@@ -423,7 +645,7 @@ TEST_P(RequestKeys, SendTheQuestionThenTheRequestAndChargeTheCaller)
         EXPECT_EQ(f.sleeper.pauses[0], 125ms);
     }
     EXPECT_EQ(engine.sessionCallers()[0].totalFills() - fillsBefore, c.frames.size() == 2 ? 1 : 0);
-    EXPECT_EQ(engine.model().focus, c.focus == kNoField ? 0 : c.focus);
+    EXPECT_EQ(engine.model().focus, c.focus == kNoField ? 2 : c.focus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -451,6 +673,48 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{ContestId::ArrlDx, 9, {message("NR?"), "<W,>"}, 3},
         RequestCase{ContestId::Wpx, 8, {"<M,,550,32,51,>"}, kNoField},
         RequestCase{ContestId::Wpx, 9, {"<M,,550,32,51,>", "<A,>"}, 2}));
+
+struct CaptionCase {
+    ContestId contest;
+    int key;
+    Frames frames;
+    int fillsAdded;   // to the current caller, all counters
+    int againsAdded;  // of which agains
+    friend void PrintTo(const CaptionCase& c, std::ostream* os)
+    {
+        *os << contestInfo(c.contest).shortName << " caption F" << c.key;
+    }
+};
+
+class CaptionClicks : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(CaptionClicks, SendTheirRequestChargeTheirCounterAndKeepTheFocus)
+{
+    const CaptionCase& c = GetParam();
+    SessionFixture f(c.contest);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    engine.functionKey(1);
+    engine.fieldFocused(2);
+    f.takeFrames();
+    const TCaller& caller = engine.sessionCallers()[0];
+    engine.captionClick(c.key);
+    EXPECT_EQ(f.takeFrames(), c.frames);
+    EXPECT_EQ(caller.totalFills(), c.fillsAdded);
+    EXPECT_EQ(caller.agains(), c.againsAdded);
+    EXPECT_EQ(engine.model().focus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contests, CaptionClicks,
+    ::testing::Values(CaptionCase{ContestId::Cwt, 6, {message("AGN"), "<A,>"}, 1, 1},
+                      CaptionCase{ContestId::Cwt, 7, {message("CL?")}, 0, 0},
+                      CaptionCase{ContestId::Cwt, 8, {message("NA?"), "<A,>"}, 1, 1},
+                      CaptionCase{ContestId::Cwt, 9, {message("NR?"), "<N,>"}, 1, 0},
+                      CaptionCase{ContestId::ArrlDx, 9, {message("NR?"), "<N,>"}, 0, 0},
+                      CaptionCase{ContestId::ArrlSs, 10, {message("PREC?"), "<C,>"}, 1, 0},
+                      CaptionCase{ContestId::Cwt, 11, {"<M,,550,32,51,>", "<R,>"}, 0, 0},
+                      CaptionCase{ContestId::Wpx, 11, {"<M,,550,32,51,>", "<R,>"}, 1, 0}));
 
 TEST(Captions, ClicksFollowTheirOwnTable)
 {
