@@ -585,6 +585,10 @@ void TfmMain::sbStatusClick()
 
 void TfmMain::miNewContestClick(ContestId id)
 {
+    // A running session ends in its own contest before the save question, so the log asked about
+    // is complete with its analysis.
+    if (m_engine->running())
+        m_engine->stop();
     m_engine->askToSaveLog();
     m_contestPanel->setText(QStringLiteral("Contest: ") + q(contestInfo(id).canonicalName));
     m_engine->selectContest(id);

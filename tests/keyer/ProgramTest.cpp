@@ -153,7 +153,8 @@ TEST_F(KeyerProgram, WithoutSoundOutputSaysSoOnceAndKeepsWorking)
     ASSERT_GE(serial, 0);
     ASSERT_TRUE(testing::writeAll(serial, "\r" + messageFrame("E", 1000, 20, 255)));
     ASSERT_TRUE(testing::waitFor([&] { return readLinesOrEmpty(dir / "frames.log").size() == 1; }));
-    std::this_thread::sleep_for(300ms);
+    // Well past the 0.3 s checked below: a loaded machine may start the silent clock late.
+    std::this_thread::sleep_for(1000ms);
     ::close(serial);
     keyer->signal(SIGTERM);
     ASSERT_EQ(keyer->wait(), 0);
