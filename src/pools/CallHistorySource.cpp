@@ -18,29 +18,47 @@ namespace {
 struct LineFields {
     std::array<std::string_view, 3> piece;
     std::size_t count = 0;
+    bool mayHoldBracket = false;  // a "<" or ">" in the line up to the end of the third piece
 };
 
 LineFields firstThreeFields(std::string_view line)
 {
     // One pass over the characters: source fields are short, so a plain loop beats a library
-    // search per field.
+    // search per field. Frame brackets are looked for on the way: hardly a line holds one, so the
+    // fields themselves need no search of their own.
     LineFields fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size() && fields.count < fields.piece.size(); ++i) {
-        if (i < line.size() && line[i] != ',')
+    const char* const end = line.data() + line.size();
+    const char* start = line.data();
+    bool bracket = false;
+    for (const char* c = start; c != end; ++c) {
+        bracket |= (*c == '<') | (*c == '>');
+        if (*c != ',')
             continue;
-        if (i > start)
-            fields.piece[fields.count++] = line.substr(start, i - start);
-        start = i + 1;
+        if (c != start) {
+            fields.piece[fields.count++] = std::string_view(start, static_cast<std::size_t>(c - start));
+            if (fields.count == fields.piece.size()) {
+                fields.mayHoldBracket = bracket;
+                return fields;
+            }
+        }
+        start = c + 1;
     }
+    if (start != end)
+        fields.piece[fields.count++] = std::string_view(start, static_cast<std::size_t>(end - start));
+    fields.mayHoldBracket = bracket;
     return fields;
+}
+
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+    while (!text.empty() && isBlankOrControl(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+    while (!text.empty() && isBlankOrControl(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -49,19 +67,23 @@ std::string_view trimmed(std::string_view text)
 // end in a blank). Nothing when that leaves no text (a blank field is as missing as an empty
 // one: written into a pool line it would vanish under the comma tokenizer and shift the fields
 // after it) or when it holds a frame bracket, which would split the caller's device frame.
-std::optional<std::string_view> usableField(std::string_view piece, std::size_t width)
+std::optional<std::string_view> usableField(std::string_view piece, std::size_t width, bool mayHoldBracket)
 {
-    const std::string_view field = trimmed(trimmed(piece).substr(0, width));
-    if (field.empty() || std::any_of(field.begin(), field.end(), [](char c) { return c == '<' || c == '>'; }))
+    std::string_view field = piece;
+    // Most fields are short and have no blank at either end: nothing to cut or trim.
+    if (field.empty() || field.size() > width || isBlankOrControl(field.front()) || isBlankOrControl(field.back()))
+        field = trimmed(trimmed(piece).substr(0, width));
+    if (field.empty() ||
+        (mayHoldBracket && std::any_of(field.begin(), field.end(), [](char c) { return c == '<' || c == '>'; })))
         return std::nullopt;
     return field;
 }
 
 // A short text, upper-cased and packed with its length; only texts of up to four characters
-// (the section width) have a key.
+// (the section width) have a key, and never 0.
 std::optional<std::uint64_t> sectionKey(std::string_view text)
 {
-    if (text.size() > kSourceSectionWidth)
+    if (text.empty() || text.size() > kSourceSectionWidth)
         return std::nullopt;
     std::uint64_t key = text.size();
     for (const char c : text) {
@@ -69,6 +91,12 @@ std::optional<std::uint64_t> sectionKey(std::string_view text)
         key = (key << 8) | (u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
     }
     return key;
+}
+
+// The slot where a key's search in the section table starts (Fibonacci hashing).
+std::size_t sectionSlot(std::uint64_t key, std::size_t mask)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
 bool isHeaderOrComment(std::string_view line)
@@ -96,16 +124,34 @@ SourceCandidate SourceCandidateView::toCandidate() const
 SourceLineFilter::SourceLineFilter(ContestId contest, const std::vector<std::string>& sections)
     : m_contest(contest), m_valid(isContestNumber(toNumber(contest)))
 {
-    for (const std::string& section : sections)
-        if (const auto key = sectionKey(section))
-            m_sectionKeys.push_back(*key);
-    std::sort(m_sectionKeys.begin(), m_sectionKeys.end());
+    // Open addressing, at most half full, so that a search ends at the first or second slot.
+    std::size_t slots = 16;
+    while (slots < 2 * sections.size())
+        slots *= 2;
+    m_sectionSlots.assign(slots, 0);
+    m_sectionMask = slots - 1;
+    for (const std::string& section : sections) {
+        const auto key = sectionKey(section);
+        if (!key)
+            continue;
+        std::size_t slot = sectionSlot(*key, m_sectionMask);
+        while (m_sectionSlots[slot] != 0 && m_sectionSlots[slot] != *key)
+            slot = (slot + 1) & m_sectionMask;
+        m_sectionSlots[slot] = *key;
+    }
 }
 
 bool SourceLineFilter::isListedSection(std::string_view field) const
 {
     const auto key = sectionKey(field);
-    return key && std::binary_search(m_sectionKeys.begin(), m_sectionKeys.end(), *key);
+    if (!key)
+        return false;
+    for (std::size_t slot = sectionSlot(*key, m_sectionMask);; slot = (slot + 1) & m_sectionMask) {
+        if (m_sectionSlots[slot] == *key)
+            return true;
+        if (m_sectionSlots[slot] == 0)
+            return false;
+    }
 }
 
 std::optional<SourceCandidateView> SourceLineFilter::operator()(std::string_view line) const
@@ -119,7 +165,7 @@ std::optional<SourceCandidateView> SourceLineFilter::operator()(std::string_view
     const auto field = [&fields](std::size_t index, std::size_t width) -> std::optional<std::string_view> {
         if (index >= fields.count)
             return std::nullopt;
-        return usableField(fields.piece[index], width);
+        return usableField(fields.piece[index], width, fields.mayHoldBracket);
     };
 
     const auto call = field(0, kSourceCallWidth);

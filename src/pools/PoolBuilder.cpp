@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "common/Text.h"
 #include "common/TextFile.h"
@@ -38,14 +39,15 @@ int drawFromRange(Random& random, int low, int high)
     return high > low ? low + drawBelow(random, high - low) : low;
 }
 
-// Everything drawn for one candidate, in the order it is drawn.
+// Everything drawn for one candidate, in the order it is drawn. Kept for every candidate of a
+// source until the pool is drawn, hence the small types.
 struct DrawnValues {
     int pitch = 0;
     int speed = 0;
     int volume = 0;
-    int serial = 0;              // CW Open, Sweepstakes, WPX
-    std::size_t powerIndex = 0;  // ARRL DX
-    char precedence = ' ';       // Sweepstakes
+    int serial = 0;                // CW Open, Sweepstakes, WPX
+    std::uint32_t powerIndex = 0;  // ARRL DX; below the 2^31 of a drawn number
+    char precedence = ' ';         // Sweepstakes
 };
 
 DrawnValues drawValues(ContestId contest, std::string_view highestSerial, const PoolSettings& settings,
@@ -60,7 +62,7 @@ DrawnValues drawValues(ContestId contest, std::string_view highestSerial, const 
     case ContestId::ArrlDx:
         // r mod (n - 1): the last power of the list is never drawn.
         if (powerCount > 1)
-            drawn.powerIndex = random.next() % (powerCount - 1);
+            drawn.powerIndex = static_cast<std::uint32_t>(random.next() % (powerCount - 1));
         break;
     case ContestId::CwOpen:
         drawn.serial = std::max(1, drawBelow(random, 1000));  // 0 becomes 1: 1 to 999
@@ -125,6 +127,26 @@ std::string formatCallerLine(ContestId contest, const SourceCandidateView& candi
                        std::string::npos);
 }
 
+// One candidate until the pool is drawn: where its line starts in the source text, and its values.
+struct Candidate {
+    std::size_t lineStart;
+    DrawnValues drawn;
+};
+
+// At most one candidate per line, and a line that gives one holds a call and ends in a line end
+// (the last line may not): enough room that the list never grows while it is filled.
+std::size_t mostCandidates(std::string_view sourceText)
+{
+    return sourceText.size() / 2 + 1;
+}
+
+// The line that starts at `start`, as `forEachTextLine` gave it.
+std::string_view lineAt(std::string_view text, std::size_t start)
+{
+    const std::string_view rest = text.substr(start);
+    return rest.substr(0, rest.find_first_of("\r\n"));
+}
+
 std::uint64_t wholeSeconds(const Clock& clock)
 {
     return static_cast<std::uint64_t>(
@@ -175,26 +197,37 @@ bool buildPool(ContestId contest, const std::string& source, const fs::path& poo
         powers = std::move(*loaded);
     }
 
-    // Every candidate gets its values now, in file order; its text is composed only if it is drawn.
-    // The views point into `sourceLines`, which lives until the pool is written.
+    // Every candidate gets its values now, in file order. Of its line only the start is kept: the
+    // fields are read again for the few candidates that are drawn.
     random.seed(wholeSeconds(clock));
-    const std::vector<std::string> sourceLines = readLinesOrEmpty(source);
+    const std::string sourceText = readDecodedText(source).value_or(std::string());
     const SourceLineFilter filter(contest, sections);
-    std::vector<std::pair<SourceCandidateView, DrawnValues>> candidates;
-    candidates.reserve(sourceLines.size());
-    for (const std::string& line : sourceLines)
+    std::vector<Candidate> candidates;
+    candidates.reserve(mostCandidates(sourceText));
+    forEachTextLine(sourceText, [&](std::string_view line) {
         if (const auto candidate = filter(line))
-            candidates.emplace_back(*candidate, drawValues(contest, candidate->field2, settings, powers.size(), random));
+            candidates.push_back({static_cast<std::size_t>(line.data() - sourceText.data()),
+                                  drawValues(contest, candidate->field2, settings, powers.size(), random)});
+    });
 
     std::vector<std::string> lines = poolHeaderLines(source, settings, clock.localNow());
 
     random.seed(wholeSeconds(clock));
     const std::size_t count = std::min(static_cast<std::size_t>(std::max(settings.size, 0)), candidates.size());
     lines.reserve(lines.size() + count);
+    // A candidate drawn again repeats its line: its fields are read once, however long the line.
+    std::unordered_map<std::size_t, std::size_t> lineOfCandidate;
     for (std::size_t drawn = 0; drawn < count; ++drawn) {
         // r mod (n - 1): the last candidate is never drawn once there are two or more.
         const std::size_t index = candidates.size() == 1 ? 0 : random.next() % (candidates.size() - 1);
-        lines.push_back(formatCallerLine(contest, candidates[index].first, candidates[index].second, powers));
+        const auto [earlier, first] = lineOfCandidate.try_emplace(index, lines.size());
+        if (!first) {
+            lines.push_back(lines[earlier->second]);
+            continue;
+        }
+        // The same line gives the same candidate.
+        const SourceCandidateView fields = *filter(lineAt(sourceText, candidates[index].lineStart));
+        lines.push_back(formatCallerLine(contest, fields, candidates[index].drawn, powers));
     }
 
     std::string writeError;
