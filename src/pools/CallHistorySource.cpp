@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "common/Text.h"
 #include "common/TextFile.h"
@@ -21,31 +23,79 @@ struct LineFields {
     bool mayHoldBracket = false;  // a "<" or ">" in the line up to the end of the third piece
 };
 
+// A source is searched eight characters at a time: its lines are short, and a loop per
+// character spends more on its own branches than on the characters.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of `word` equal to `byte`, each marked by its top bit. Exact, unlike the shorter
+// zero-byte test: a byte of x is zero when neither its top bit nor its low seven bits are set
+// (Hacker's Delight, 6-1).
+std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t x = word ^ (kEachByte * byte);
+    return ~(((x & kLowSevenBits) + kLowSevenBits) | x | kLowSevenBits);
+}
+
+// `count` characters (at most eight) as a word, the first in the lowest byte, the rest zero.
+std::uint64_t wordOf(const char* text, std::size_t count)
+{
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
+    return word;
+}
+
+// Eight characters as a word, the first in the lowest byte.
+std::uint64_t wholeWordOf(const char* text)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t reversed = 0;
+        for (std::size_t k = 0; k < sizeof word; ++k, word >>= 8)
+            reversed = (reversed << 8) | (word & 0xFF);
+        word = reversed;
+    }
+    return word;
+}
+
 LineFields firstThreeFields(std::string_view line)
 {
-    // One pass over the characters: source fields are short, so a plain loop beats a library
-    // search per field. Frame brackets are looked for on the way: hardly a line holds one, so the
-    // fields themselves need no search of their own.
     LineFields fields;
-    const char* const end = line.data() + line.size();
-    const char* start = line.data();
-    bool bracket = false;
-    for (const char* c = start; c != end; ++c) {
-        bracket |= (*c == '<') | (*c == '>');
-        if (*c != ',')
-            continue;
-        if (c != start) {
-            fields.piece[fields.count++] = std::string_view(start, static_cast<std::size_t>(c - start));
-            if (fields.count == fields.piece.size()) {
-                fields.mayHoldBracket = bracket;
-                return fields;
+    std::size_t start = 0;  // of the piece the next comma closes
+    std::uint64_t brackets = 0;
+    // The commas of eight characters from `base` on; true once the third piece is complete.
+    // Frame brackets are looked for on the way: hardly a line holds one, so the fields need no
+    // search of their own. "<" and ">" differ in one bit only.
+    const auto takeCommas = [&](std::uint64_t word, std::size_t base) {
+        brackets |= bytesEqual(word | (kEachByte * 2), '>');
+        for (std::uint64_t commas = bytesEqual(word, ','); commas != 0; commas &= commas - 1) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(commas)) / 8;
+            if (at > start) {
+                fields.piece[fields.count++] = line.substr(start, at - start);
+                if (fields.count == fields.piece.size())
+                    return true;
             }
+            start = at + 1;
         }
-        start = c + 1;
+        return false;
+    };
+
+    bool complete = false;
+    std::size_t base = 0;
+    for (; !complete && base + 8 <= line.size(); base += 8)
+        complete = takeCommas(wholeWordOf(line.data() + base), base);
+    if (!complete && base < line.size()) {
+        // The last characters: the line's last eight, shifted past those already taken.
+        const std::size_t rest = line.size() - base;
+        const std::uint64_t word = line.size() >= 8 ? wholeWordOf(line.data() + line.size() - 8) >> (8 * (8 - rest))
+                                                    : wordOf(line.data() + base, rest);
+        complete = takeCommas(word, base);
     }
-    if (start != end)
-        fields.piece[fields.count++] = std::string_view(start, static_cast<std::size_t>(end - start));
-    fields.mayHoldBracket = bracket;
+    if (!complete && start < line.size())
+        fields.piece[fields.count++] = line.substr(start);
+    fields.mayHoldBracket = brackets != 0;
     return fields;
 }
 
@@ -63,28 +113,34 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+bool holdsBracket(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '<' || c == '>'; });
+}
+
 // A field as the pool line will carry it: trimmed, cut to its width, trimmed again (a cut may
-// end in a blank). Nothing when that leaves no text (a blank field is as missing as an empty
-// one: written into a pool line it would vanish under the comma tokenizer and shift the fields
-// after it) or when it holds a frame bracket, which would split the caller's device frame.
-std::optional<std::string_view> usableField(std::string_view piece, std::size_t width, bool mayHoldBracket)
+// end in a blank). Empty, that is missing, when that leaves no text (a blank field is as missing
+// as an empty one: written into a pool line it would vanish under the comma tokenizer and shift
+// the fields after it) or when it holds a frame bracket, which would split the caller's device
+// frame. The helpers of the line filter return plain values, not optionals: they run for every
+// line of a large source, and an optional comes back through memory.
+std::string_view usableField(std::string_view piece, std::size_t width, bool mayHoldBracket)
 {
     std::string_view field = piece;
     // Most fields are short and have no blank at either end: nothing to cut or trim.
     if (field.empty() || field.size() > width || isBlankOrControl(field.front()) || isBlankOrControl(field.back()))
         field = trimmed(trimmed(piece).substr(0, width));
-    if (field.empty() ||
-        (mayHoldBracket && std::any_of(field.begin(), field.end(), [](char c) { return c == '<' || c == '>'; })))
-        return std::nullopt;
+    if (mayHoldBracket && holdsBracket(field))
+        return {};
     return field;
 }
 
-// A short text, upper-cased and packed with its length; only texts of up to four characters
-// (the section width) have a key, and never 0.
-std::optional<std::uint64_t> sectionKey(std::string_view text)
+// A short text, upper-cased and packed with its length; 0 (no key) for an empty text or one
+// longer than four characters, the section width.
+std::uint64_t sectionKey(std::string_view text)
 {
     if (text.empty() || text.size() > kSourceSectionWidth)
-        return std::nullopt;
+        return 0;
     std::uint64_t key = text.size();
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
@@ -131,23 +187,23 @@ SourceLineFilter::SourceLineFilter(ContestId contest, const std::vector<std::str
     m_sectionSlots.assign(slots, 0);
     m_sectionMask = slots - 1;
     for (const std::string& section : sections) {
-        const auto key = sectionKey(section);
-        if (!key)
+        const std::uint64_t key = sectionKey(section);
+        if (key == 0)
             continue;
-        std::size_t slot = sectionSlot(*key, m_sectionMask);
-        while (m_sectionSlots[slot] != 0 && m_sectionSlots[slot] != *key)
+        std::size_t slot = sectionSlot(key, m_sectionMask);
+        while (m_sectionSlots[slot] != 0 && m_sectionSlots[slot] != key)
             slot = (slot + 1) & m_sectionMask;
-        m_sectionSlots[slot] = *key;
+        m_sectionSlots[slot] = key;
     }
 }
 
 bool SourceLineFilter::isListedSection(std::string_view field) const
 {
-    const auto key = sectionKey(field);
-    if (!key)
+    const std::uint64_t key = sectionKey(field);
+    if (key == 0)
         return false;
-    for (std::size_t slot = sectionSlot(*key, m_sectionMask);; slot = (slot + 1) & m_sectionMask) {
-        if (m_sectionSlots[slot] == *key)
+    for (std::size_t slot = sectionSlot(key, m_sectionMask);; slot = (slot + 1) & m_sectionMask) {
+        if (m_sectionSlots[slot] == key)
             return true;
         if (m_sectionSlots[slot] == 0)
             return false;
@@ -156,68 +212,75 @@ bool SourceLineFilter::isListedSection(std::string_view field) const
 
 std::optional<SourceCandidateView> SourceLineFilter::operator()(std::string_view line) const
 {
+    // Filled where it is returned: copied out of a helper's result, a candidate cost more than
+    // the reading of its line.
+    std::optional<SourceCandidateView> candidate(std::in_place);
+    if (!readCandidate(line, *candidate))
+        candidate.reset();
+    return candidate;
+}
+
+bool SourceLineFilter::readCandidate(std::string_view line, SourceCandidateView& candidate) const
+{
     if (!m_valid || isHeaderOrComment(line))
-        return std::nullopt;
+        return false;
     if ((m_contest == ContestId::Cwt || m_contest == ContestId::CwOpen) && containsText(line, "(SK)"))
-        return std::nullopt;
+        return false;
 
     const LineFields fields = firstThreeFields(line);
-    const auto field = [&fields](std::size_t index, std::size_t width) -> std::optional<std::string_view> {
-        if (index >= fields.count)
-            return std::nullopt;
-        return usableField(fields.piece[index], width, fields.mayHoldBracket);
+    // Empty when missing or unusable.
+    const auto field = [&fields](std::size_t index, std::size_t width) {
+        return index < fields.count ? usableField(fields.piece[index], width, fields.mayHoldBracket)
+                                    : std::string_view();
     };
 
-    const auto call = field(0, kSourceCallWidth);
-    if (!call)
-        return std::nullopt;
-    SourceCandidateView candidate{*call, {}, {}};
+    candidate.call = field(0, kSourceCallWidth);
+    if (candidate.call.empty())
+        return false;
 
-    std::optional<std::string_view> second;
-    std::optional<std::string_view> third;
+    std::string_view& second = candidate.field2;
+    std::string_view& third = candidate.field3;
     switch (m_contest) {
     case ContestId::Cwt:
     case ContestId::Bwqp:
         second = field(1, kSourceNameWidth);
         third = field(2, kSourceNumberWidth);
-        if (!second || !third)
-            return std::nullopt;
+        if (second.empty() || third.empty())
+            return false;
         break;
     case ContestId::CwOpen:
         second = field(1, kSourceNameWidth);
-        if (!second)
-            return std::nullopt;
+        if (second.empty())
+            return false;
         break;
     case ContestId::ArrlDx:
         break;
     case ContestId::Naqp:
         second = field(1, kSourceNameWidth);
         third = field(2, kSourceSectionWidth);
-        if (!second || !third)
-            return std::nullopt;
+        if (second.empty() || third.empty())
+            return false;
         break;
     case ContestId::ArrlFd:
         second = field(1, kSourceClassWidth);
         third = field(2, kSourceSectionWidth);
-        if (!second || !third || !isListedSection(*third))
-            return std::nullopt;
+        if (second.empty() || third.empty() || !isListedSection(third))
+            return false;
         break;
     case ContestId::ArrlSs:
         second = field(1, kSourceCheckWidth);
         third = field(2, kSourceSectionWidth);
-        if (!second || !third)
-            return std::nullopt;
-        candidate.zeroPadField2 = second->size() == 1;
+        if (second.empty() || third.empty())
+            return false;
+        candidate.zeroPadField2 = second.size() == 1;
         break;
     case ContestId::Wpx:
         second = field(1, kSourceNumberWidth);
-        if (!second)
-            return std::nullopt;
+        if (second.empty())
+            return false;
         break;
     }
-    candidate.field2 = second.value_or(std::string_view());
-    candidate.field3 = third.value_or(std::string_view());
-    return candidate;
+    return true;
 }
 
 std::optional<SourceCandidate> candidateFromLine(ContestId contest, std::string_view line,

@@ -61,6 +61,8 @@ public:
     std::optional<SourceCandidateView> operator()(std::string_view line) const;
 
 private:
+    // Fills `candidate` (found with empty fields) from the line; false when it is passed over.
+    bool readCandidate(std::string_view line, SourceCandidateView& candidate) const;
     bool isListedSection(std::string_view field) const;
 
     ContestId m_contest;

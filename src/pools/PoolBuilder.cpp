@@ -28,60 +28,77 @@ std::string position(std::string_view text)
 }
 
 // r mod span, for a span of at least 1.
-int drawBelow(Random& random, int span)
+int below(std::uint32_t r, int span)
 {
-    return static_cast<int>(random.next() % static_cast<std::uint32_t>(span));
+    return static_cast<int>(r % static_cast<std::uint32_t>(span));
 }
 
 // low + (r mod (high - low)): low to high - 1, and exactly low when the range is empty (no draw).
-int drawFromRange(Random& random, int low, int high)
+template <typename NextNumber>
+int drawFromRange(NextNumber& next, int low, int high)
 {
-    return high > low ? low + drawBelow(random, high - low) : low;
+    return high > low ? low + below(next(), high - low) : low;
 }
 
-// Everything drawn for one candidate, in the order it is drawn. Kept for every candidate of a
-// source until the pool is drawn, hence the small types.
+// Everything drawn for one candidate, in the order it is drawn.
 struct DrawnValues {
     int pitch = 0;
     int speed = 0;
     int volume = 0;
-    int serial = 0;                // CW Open, Sweepstakes, WPX
-    std::uint32_t powerIndex = 0;  // ARRL DX; below the 2^31 of a drawn number
-    char precedence = ' ';         // Sweepstakes
+    int serial = 0;              // CW Open, Sweepstakes, WPX
+    std::size_t powerIndex = 0;  // ARRL DX
+    char precedence = ' ';       // Sweepstakes
 };
 
+// The values of one candidate, each from a fresh number that `next` gives: the generator itself,
+// or numbers it gave earlier, replayed. How many it takes depends on the contest, the settings
+// and, in WPX only, the candidate's highest serial (`numbersTaken`).
+template <typename NextNumber>
 DrawnValues drawValues(ContestId contest, std::string_view highestSerial, const PoolSettings& settings,
-                       std::size_t powerCount, Random& random)
+                       std::size_t powerCount, NextNumber&& next)
 {
     DrawnValues drawn;
     // Signal first: offset r mod 2B minus B, so -B to B - 1.
-    drawn.pitch = settings.bandwidth > 0 ? drawBelow(random, 2 * settings.bandwidth) - settings.bandwidth : 0;
-    drawn.speed = drawFromRange(random, settings.minWpm, settings.maxWpm);
-    drawn.volume = drawFromRange(random, settings.minVolume, settings.maxVolume);
+    drawn.pitch = settings.bandwidth > 0 ? below(next(), 2 * settings.bandwidth) - settings.bandwidth : 0;
+    drawn.speed = drawFromRange(next, settings.minWpm, settings.maxWpm);
+    drawn.volume = drawFromRange(next, settings.minVolume, settings.maxVolume);
     switch (contest) {
     case ContestId::ArrlDx:
         // r mod (n - 1): the last power of the list is never drawn.
         if (powerCount > 1)
-            drawn.powerIndex = static_cast<std::uint32_t>(random.next() % (powerCount - 1));
+            drawn.powerIndex = next() % (powerCount - 1);
         break;
     case ContestId::CwOpen:
-        drawn.serial = std::max(1, drawBelow(random, 1000));  // 0 becomes 1: 1 to 999
+        drawn.serial = std::max(1, below(next(), 1000));  // 0 becomes 1: 1 to 999
         break;
     case ContestId::ArrlSs:
-        drawn.serial = std::max(1, drawBelow(random, 1000));
-        drawn.precedence = kPrecedences[static_cast<std::size_t>(drawBelow(random, 6))];
+        drawn.serial = std::max(1, below(next(), 1000));
+        drawn.precedence = kPrecedences[static_cast<std::size_t>(below(next(), 6))];
         break;
     case ContestId::Wpx: {
         // r mod H for the highest serial H the station reached, at least 1.
         const long long highest = leadingInteger(highestSerial);
         drawn.serial =
-            highest <= 1 ? 1 : std::max(1, static_cast<int>(random.next() % static_cast<std::uint64_t>(highest)));
+            highest <= 1 ? 1 : std::max(1, static_cast<int>(next() % static_cast<std::uint64_t>(highest)));
         break;
     }
     default:
         break;
     }
     return drawn;
+}
+
+// How many numbers `drawValues` takes for a candidate: it is asked, with a stand-in for the
+// numbers, so that the two never disagree.
+std::size_t numbersTaken(ContestId contest, std::string_view highestSerial, const PoolSettings& settings,
+                         std::size_t powerCount)
+{
+    std::size_t count = 0;
+    drawValues(contest, highestSerial, settings, powerCount, [&count] {
+        ++count;
+        return std::uint32_t{0};
+    });
+    return count;
 }
 
 std::string formatCallerLine(ContestId contest, const SourceCandidateView& candidate, const DrawnValues& drawn,
@@ -127,18 +144,12 @@ std::string formatCallerLine(ContestId contest, const SourceCandidateView& candi
                        std::string::npos);
 }
 
-// One candidate until the pool is drawn: where its line starts in the source text, and its values.
+// One candidate until the pool is drawn: where its line starts in the source text, and where its
+// numbers start in the list of all numbers drawn.
 struct Candidate {
     std::size_t lineStart;
-    DrawnValues drawn;
+    std::size_t firstNumber;
 };
-
-// At most one candidate per line, and a line that gives one holds a call and ends in a line end
-// (the last line may not): enough room that the list never grows while it is filled.
-std::size_t mostCandidates(std::string_view sourceText)
-{
-    return sourceText.size() / 2 + 1;
-}
 
 // The line that starts at `start`, as `forEachTextLine` gave it.
 std::string_view lineAt(std::string_view text, std::size_t start)
@@ -172,7 +183,9 @@ std::string composeCallerLine(ContestId contest, const SourceCandidate& candidat
                               const std::vector<std::string>& powers, Random& random)
 {
     const SourceCandidateView view{candidate.call, candidate.field2, candidate.field3};
-    return formatCallerLine(contest, view, drawValues(contest, view.field2, settings, powers.size(), random), powers);
+    const DrawnValues drawn =
+        drawValues(contest, view.field2, settings, powers.size(), [&random] { return random.next(); });
+    return formatCallerLine(contest, view, drawn, powers);
 }
 
 bool buildPool(ContestId contest, const std::string& source, const fs::path& poolFile,
@@ -197,17 +210,31 @@ bool buildPool(ContestId contest, const std::string& source, const fs::path& poo
         powers = std::move(*loaded);
     }
 
-    // Every candidate gets its values now, in file order. Of its line only the start is kept: the
-    // fields are read again for the few candidates that are drawn.
+    // Every candidate draws its numbers now, in file order. Of a candidate only the start of its
+    // line and its numbers are kept: its fields and the values its numbers give are worked out
+    // again for the few candidates that are drawn.
     random.seed(wholeSeconds(clock));
     const std::string sourceText = readDecodedText(source).value_or(std::string());
     const SourceLineFilter filter(contest, sections);
     std::vector<Candidate> candidates;
-    candidates.reserve(mostCandidates(sourceText));
+    std::vector<std::uint32_t> numbers;
+    // Outside WPX every candidate takes the same count of numbers, asked once.
+    const std::size_t numbersEach = numbersTaken(contest, {}, settings, powers.size());
+    // Room for a source whose lines hold eight characters or more (a short call and its line end
+    // are about that); a source of shorter lines only makes the lists grow.
+    const std::size_t expectedCandidates = sourceText.size() / 8 + 1;
+    candidates.reserve(expectedCandidates);
+    numbers.reserve(expectedCandidates * numbersEach);
     forEachTextLine(sourceText, [&](std::string_view line) {
-        if (const auto candidate = filter(line))
-            candidates.push_back({static_cast<std::size_t>(line.data() - sourceText.data()),
-                                  drawValues(contest, candidate->field2, settings, powers.size(), random)});
+        const auto candidate = filter(line);
+        if (!candidate)
+            return;
+        candidates.push_back({static_cast<std::size_t>(line.data() - sourceText.data()), numbers.size()});
+        const std::size_t count = contest == ContestId::Wpx
+                                      ? numbersTaken(contest, candidate->field2, settings, powers.size())
+                                      : numbersEach;
+        for (std::size_t n = 0; n < count; ++n)
+            numbers.push_back(random.next());
     });
 
     std::vector<std::string> lines = poolHeaderLines(source, settings, clock.localNow());
@@ -225,9 +252,12 @@ bool buildPool(ContestId contest, const std::string& source, const fs::path& poo
             lines.push_back(lines[earlier->second]);
             continue;
         }
-        // The same line gives the same candidate.
+        // The same line gives the same candidate, and its numbers the same values.
         const SourceCandidateView fields = *filter(lineAt(sourceText, candidates[index].lineStart));
-        lines.push_back(formatCallerLine(contest, fields, candidates[index].drawn, powers));
+        std::size_t number = candidates[index].firstNumber;
+        const DrawnValues values =
+            drawValues(contest, fields.field2, settings, powers.size(), [&] { return numbers[number++]; });
+        lines.push_back(formatCallerLine(contest, fields, values, powers));
     }
 
     std::string writeError;
