@@ -1,10 +1,13 @@
 // Pool files pinned byte for byte: a fixed source, settings, clock and generator per contest must
 // give the committed pool file. The sources hold the lines a reader must pass over or cut (headers,
 // comments, silent keys, blank and bracketed fields, long fields, mixed line ends, a byte-order
-// mark), so any change in what is read, drawn or written shows here.
+// mark), so any change in what is read, drawn or written shows here. The same sources under more
+// settings are checked against the pool algorithm spelled out plainly.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 
 #include "common/TextFile.h"
@@ -130,6 +133,81 @@ INSTANTIATE_TEST_SUITE_P(
                    "CallerPool-BWQP.csv"},
         GoldenCase{ContestId::Wpx, "source-WPX.csv", {40, 200, 50, 75, 15, 40}, {2024, 5, 25, 0, 0, 42, 0},
                    "CallerPool-WPX.csv"}));
+
+// The pool by the algorithm read plainly: every candidate composed into its whole caller line in
+// file order, drawing from the generator seeded from the clock; the generator seeded again; then
+// min(size, n) indexes r mod (n - 1). The builder keeps less per candidate and must agree.
+std::vector<std::string> plainPoolLines(ContestId contest, const fs::path& source, const PoolSettings& settings,
+                                        const std::vector<std::string>& powers, std::uint64_t seed)
+{
+    StdRandom random;
+    random.seed(seed);
+    std::vector<std::string> candidates;
+    for (const SourceCandidate& candidate : readSourceCandidates(contest, source, kSections))
+        candidates.push_back(composeCallerLine(contest, candidate, settings, powers, random));
+    random.seed(seed);
+    std::vector<std::string> pool;
+    for (std::size_t drawn = 0; drawn < std::min<std::size_t>(settings.size, candidates.size()); ++drawn)
+        pool.push_back(candidates[candidates.size() == 1 ? 0 : random.next() % (candidates.size() - 1)]);
+    return pool;
+}
+
+struct PlainCase {
+    ContestId contest;
+    std::string sourceName;
+    PoolSettings settings;
+    std::vector<std::string> powers;  // ARRL DX
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os)
+{
+    const PoolSettings& s = c.settings;
+    *os << contestInfo(c.contest).shortName << " size " << s.size << " bandwidth " << s.bandwidth << " volume "
+        << s.minVolume << "-" << s.maxVolume << " speed " << s.minWpm << "-" << s.maxWpm << " powers "
+        << c.powers.size();
+}
+
+class PlainAlgorithm : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainAlgorithm, GivesTheBuildersCallerLines)
+{
+    const PlainCase& c = GetParam();
+    testing::TempDir dir;
+    std::string powerLines;
+    for (const std::string& power : c.powers)
+        powerLines += power + "\r\n";
+    testing::writeRaw(dir / "powers.txt", powerLines);
+    const testing::FakeClock clock({2024, 7, 4, 12, 34, 56, 0});
+    StdRandom random;
+    const fs::path source = goldenFolder() / c.sourceName;
+    ASSERT_TRUE(buildPool(c.contest, source.string(), dir / "pool.csv", kSections, dir / "powers.txt", c.settings,
+                          random, clock));
+    const std::vector<std::string> written = readLinesOrEmpty(dir / "pool.csv");
+    ASSERT_GE(written.size(), 8u);
+    const auto seconds = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count());
+    EXPECT_EQ(std::vector<std::string>(written.begin() + 8, written.end()),
+              plainPoolLines(c.contest, source, c.settings, c.powers, seconds));
+}
+
+// Every way the count of numbers a candidate draws can change: empty ranges, no bandwidth, a
+// power list of one, WPX serials that are or are not drawn.
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PlainAlgorithm,
+    ::testing::Values(
+        PlainCase{ContestId::Cwt, "source-CWT.txt", {100, 200, 50, 75, 20, 25}, {}},
+        PlainCase{ContestId::Cwt, "source-CWT.txt", {100, 0, 60, 60, 30, 30}, {}},
+        PlainCase{ContestId::CwOpen, "source-CWOpen.csv", {1000, 50, 5, 100, 10, 40}, {}},
+        PlainCase{ContestId::ArrlDx, "source-ARRLDX.txt", {100, 200, 50, 75, 20, 25}, {"100", "KW", "1500000"}},
+        PlainCase{ContestId::ArrlDx, "source-ARRLDX.txt", {100, 200, 50, 75, 20, 25}, {"QRP"}},
+        PlainCase{ContestId::ArrlDx, "source-ARRLDX.txt", {100, 0, 50, 50, 20, 20}, {"5", "100"}},
+        PlainCase{ContestId::Naqp, "source-NAQP.csv", {10, 150, 75, 50, 25, 20}, {}},
+        PlainCase{ContestId::ArrlFd, "source-ARRLFD.csv", {100, 100, 5, 40, 34, 40}, {}},
+        PlainCase{ContestId::ArrlSs, "source-ARRLSS.csv", {100, 200, 50, 75, 20, 25}, {}},
+        PlainCase{ContestId::ArrlSs, "source-ARRLSS.csv", {100, 0, 50, 50, 20, 20}, {}},
+        PlainCase{ContestId::Bwqp, "source-BWQP.csv", {100, 200, 5, 100, 15, 40}, {}},
+        PlainCase{ContestId::Wpx, "source-WPX.csv", {100, 200, 50, 75, 20, 25}, {}},
+        PlainCase{ContestId::Wpx, "source-WPX.csv", {100, 0, 50, 50, 20, 20}, {}}));
 
 }  // namespace
 }  // namespace tarvex
