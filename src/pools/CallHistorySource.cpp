@@ -15,12 +15,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // The first three non-empty pieces of a line split at commas (",," is one separator, a leading
-// "," is ignored); later pieces are never read. Views into the line, so a long source costs no
-// allocation per field.
+// "," is ignored); later pieces are never read. Where they lie in the line, so a long source
+// costs no allocation per field. Starts and lengths are kept apart, each stored and read back
+// whole: a view stored as one wide value and read back in halves stalls the processor.
 struct LineFields {
-    std::array<std::string_view, 3> piece;
+    std::array<std::size_t, 3> start;  // the first `count` are set
+    std::array<std::size_t, 3> length;
     std::size_t count = 0;
     bool mayHoldBracket = false;  // a "<" or ">" in the line up to the end of the third piece
+
+    void add(std::size_t from, std::size_t to)
+    {
+        start[count] = from;
+        length[count] = to - from;
+        ++count;
+    }
 };
 
 // A source is searched eight characters at a time: its lines are short, and a loop per
@@ -37,27 +46,39 @@ std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
     return ~(((x & kLowSevenBits) + kLowSevenBits) | x | kLowSevenBits);
 }
 
-// `count` characters (at most eight) as a word, the first in the lowest byte, the rest zero.
-std::uint64_t wordOf(const char* text, std::size_t count)
+// Bytes read from memory as one number, the first in the lowest byte.
+template <typename Unsigned>
+Unsigned littleEndianAt(const char* text)
 {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
-    return word;
+    Unsigned value;
+    std::memcpy(&value, text, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        Unsigned reversed = 0;
+        for (std::size_t k = 0; k < sizeof value; ++k, value >>= 8)
+            reversed = static_cast<Unsigned>((reversed << 8) | (value & 0xFF));
+        value = reversed;
+    }
+    return value;
 }
 
 // Eight characters as a word, the first in the lowest byte.
 std::uint64_t wholeWordOf(const char* text)
 {
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t reversed = 0;
-        for (std::size_t k = 0; k < sizeof word; ++k, word >>= 8)
-            reversed = (reversed << 8) | (word & 0xFF);
-        word = reversed;
+    return littleEndianAt<std::uint64_t>(text);
+}
+
+// One to seven characters as a word, the first in the lowest byte, the rest zero. Read as two
+// overlapping pieces, not character by character: a loop over a length that changes from line
+// to line is mispredicted.
+std::uint64_t shortWordOf(const char* text, std::size_t count)
+{
+    if (count >= 4) {
+        const std::uint64_t low = littleEndianAt<std::uint32_t>(text);
+        const std::uint64_t high = littleEndianAt<std::uint32_t>(text + count - 4);
+        return low | (high << (8 * (count - 4)));
     }
-    return word;
+    const auto at = [text](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k); };
+    return at(0) | at(count / 2) | at(count - 1);
 }
 
 LineFields firstThreeFields(std::string_view line)
@@ -73,8 +94,8 @@ LineFields firstThreeFields(std::string_view line)
         for (std::uint64_t commas = bytesEqual(word, ','); commas != 0; commas &= commas - 1) {
             const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(commas)) / 8;
             if (at > start) {
-                fields.piece[fields.count++] = line.substr(start, at - start);
-                if (fields.count == fields.piece.size())
+                fields.add(start, at);
+                if (fields.count == fields.start.size())
                     return true;
             }
             start = at + 1;
@@ -90,11 +111,11 @@ LineFields firstThreeFields(std::string_view line)
         // The last characters: the line's last eight, shifted past those already taken.
         const std::size_t rest = line.size() - base;
         const std::uint64_t word = line.size() >= 8 ? wholeWordOf(line.data() + line.size() - 8) >> (8 * (8 - rest))
-                                                    : wordOf(line.data() + base, rest);
+                                                    : shortWordOf(line.data(), rest);
         complete = takeCommas(word, base);
     }
     if (!complete && start < line.size())
-        fields.piece[fields.count++] = line.substr(start);
+        fields.add(start, line.size());
     fields.mayHoldBracket = brackets != 0;
     return fields;
 }
@@ -157,10 +178,14 @@ std::size_t sectionSlot(std::uint64_t key, std::size_t mask)
 
 bool isHeaderOrComment(std::string_view line)
 {
-    const std::string_view text = trimmed(line);
+    // Blanks at the end cannot change how a line starts: only those in front are passed.
+    std::size_t first = 0;
+    while (first < line.size() && isBlankOrControl(line[first]))
+        ++first;
+    const std::string_view text = line.substr(first);
     // The first line of the common call-history layout names its columns ("!!Order!!,Call,...");
     // "#" starts a comment line in that layout.
-    return text.starts_with("!!Order!!") || text.starts_with('#');
+    return text.starts_with('#') || (text.starts_with('!') && text.starts_with("!!Order!!"));
 }
 
 }  // namespace
@@ -229,9 +254,11 @@ bool SourceLineFilter::readCandidate(std::string_view line, SourceCandidateView&
 
     const LineFields fields = firstThreeFields(line);
     // Empty when missing or unusable.
-    const auto field = [&fields](std::size_t index, std::size_t width) {
-        return index < fields.count ? usableField(fields.piece[index], width, fields.mayHoldBracket)
-                                    : std::string_view();
+    const auto field = [&fields, line](std::size_t index, std::size_t width) {
+        return index < fields.count
+                   ? usableField(std::string_view(line.data() + fields.start[index], fields.length[index]), width,
+                                 fields.mayHoldBracket)
+                   : std::string_view();
     };
 
     candidate.call = field(0, kSourceCallWidth);

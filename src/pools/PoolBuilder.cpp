@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <unordered_map>
 
 #include "common/Text.h"
@@ -212,30 +213,30 @@ bool buildPool(ContestId contest, const std::string& source, const fs::path& poo
 
     // Every candidate draws its numbers now, in file order. Of a candidate only the start of its
     // line and its numbers are kept: its fields and the values its numbers give are worked out
-    // again for the few candidates that are drawn.
+    // again for the few candidates that are drawn. The filter takes nothing from the generator,
+    // so the candidates are found first and their numbers drawn after, in one run.
     random.seed(wholeSeconds(clock));
     const std::string sourceText = readDecodedText(source).value_or(std::string());
     const SourceLineFilter filter(contest, sections);
     std::vector<Candidate> candidates;
-    std::vector<std::uint32_t> numbers;
     // Outside WPX every candidate takes the same count of numbers, asked once.
     const std::size_t numbersEach = numbersTaken(contest, {}, settings, powers.size());
     // Room for a source whose lines hold eight characters or more (a short call and its line end
-    // are about that); a source of shorter lines only makes the lists grow.
-    const std::size_t expectedCandidates = sourceText.size() / 8 + 1;
-    candidates.reserve(expectedCandidates);
-    numbers.reserve(expectedCandidates * numbersEach);
+    // are about that); a source of shorter lines only makes the list grow.
+    candidates.reserve(sourceText.size() / 8 + 1);
+    std::size_t numberCount = 0;
     forEachTextLine(sourceText, [&](std::string_view line) {
         const auto candidate = filter(line);
         if (!candidate)
             return;
-        candidates.push_back({static_cast<std::size_t>(line.data() - sourceText.data()), numbers.size()});
-        const std::size_t count = contest == ContestId::Wpx
-                                      ? numbersTaken(contest, candidate->field2, settings, powers.size())
-                                      : numbersEach;
-        for (std::size_t n = 0; n < count; ++n)
-            numbers.push_back(random.next());
+        candidates.push_back({static_cast<std::size_t>(line.data() - sourceText.data()), numberCount});
+        numberCount += contest == ContestId::Wpx ? numbersTaken(contest, candidate->field2, settings, powers.size())
+                                                 : numbersEach;
     });
+    // Not cleared first: every number is written at once.
+    const auto numbers = std::make_unique_for_overwrite<std::uint32_t[]>(numberCount);
+    for (std::size_t k = 0; k < numberCount; ++k)
+        numbers[k] = random.next();
 
     std::vector<std::string> lines = poolHeaderLines(source, settings, clock.localNow());
 
