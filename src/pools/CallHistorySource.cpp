@@ -147,13 +147,18 @@ bool holdsBracket(std::string_view text)
 // line of a large source, and an optional comes back through memory.
 std::string_view usableField(std::string_view piece, std::size_t width, bool mayHoldBracket)
 {
-    std::string_view field = piece;
-    // Most fields are short and have no blank at either end: nothing to cut or trim.
-    if (field.empty() || field.size() > width || isBlankOrControl(field.front()) || isBlankOrControl(field.back()))
-        field = trimmed(trimmed(piece).substr(0, width));
-    if (mayHoldBracket && holdsBracket(field))
-        return {};
-    return field;
+    const std::string_view field = trimmed(trimmed(piece).substr(0, width));
+    return mayHoldBracket && holdsBracket(field) ? std::string_view() : field;
+}
+
+// Most fields are short, have no blank at either end and no bracket near: the piece itself,
+// without a call.
+inline std::string_view usableFieldQuickly(std::string_view piece, std::size_t width, bool mayHoldBracket)
+{
+    if (!mayHoldBracket && !piece.empty() && piece.size() <= width && !isBlankOrControl(piece.front()) &&
+        !isBlankOrControl(piece.back()))
+        return piece;
+    return usableField(piece, width, mayHoldBracket);
 }
 
 // A short text, upper-cased and packed with its length; 0 (no key) for an empty text or one
@@ -256,8 +261,8 @@ bool SourceLineFilter::readCandidate(std::string_view line, SourceCandidateView&
     // Empty when missing or unusable.
     const auto field = [&fields, line](std::size_t index, std::size_t width) {
         return index < fields.count
-                   ? usableField(std::string_view(line.data() + fields.start[index], fields.length[index]), width,
-                                 fields.mayHoldBracket)
+                   ? usableFieldQuickly(std::string_view(line.data() + fields.start[index], fields.length[index]),
+                                        width, fields.mayHoldBracket)
                    : std::string_view();
     };
 
