@@ -56,26 +56,34 @@ public:
         fs::create_directories(m_folder);
         const char* names[] = {"BOB", "JIM", "PATRICIA", "KEN", "SUE", "HANS", "TAKA", "NIGEL"};
         const char* sections[] = {"EMA", "STX", "WWA", "ONS", "SFL", "LAX", "MI", "GA"};
-        std::vector<std::string> cwt{"!!Order!!,Call,Name,Exch1,UserText,"};
-        std::vector<std::string> fieldDay, dx, naqp, sweepstakes, wpx;
-        for (int i = 0; i < kSourceLines; ++i) {
-            std::string call = std::string(1, "KNWA"[i % 4]) + std::string(1, static_cast<char>('A' + i / 4 % 26)) +
-                               std::to_string(i / 104 % 10) + static_cast<char>('A' + i / 1040 % 26) +
-                               static_cast<char>('A' + i / 27040 % 26) + static_cast<char>('A' + i % 26);
-            cwt.push_back(call + "," + names[i % 8] + "," + std::to_string(1 + i % 3800) + "," +
-                          (i % 997 == 0 ? "(SK)" : ""));
-            fieldDay.push_back(call + "," + std::to_string(1 + i % 5) + "ABCDEF"[i % 6] + "," + sections[i % 8]);
-            dx.push_back(call);
-            naqp.push_back(call + "," + names[i % 8] + "," + sections[(i / 8) % 8]);
-            sweepstakes.push_back(call + "," + std::to_string(i % 100) + "," + sections[i % 8]);
-            wpx.push_back(call + "," + std::to_string(i % 3000));
+        const auto call = [](int i) {
+            return std::string(1, "KNWA"[i % 4]) + std::string(1, static_cast<char>('A' + i / 4 % 26)) +
+                   std::to_string(i / 104 % 10) + static_cast<char>('A' + i / 1040 % 26) +
+                   static_cast<char>('A' + i / 27040 % 26) + static_cast<char>('A' + i % 26);
+        };
+        {
+            std::vector<std::string> cwt{"!!Order!!,Call,Name,Exch1,UserText,"};
+            std::vector<std::string> fieldDay;
+            for (int i = 0; i < kSourceLines; ++i) {
+                cwt.push_back(call(i) + "," + names[i % 8] + "," + std::to_string(1 + i % 3800) + "," +
+                              (i % 997 == 0 ? "(SK)" : ""));
+                fieldDay.push_back(call(i) + "," + std::to_string(1 + i % 5) + "ABCDEF"[i % 6] + "," + sections[i % 8]);
+            }
+            writeLinesAtomically(m_folder / "cwt.txt", cwt);
+            writeLinesAtomically(m_folder / "fd.csv", fieldDay);
         }
-        writeLinesAtomically(m_folder / "cwt.txt", cwt);
-        writeLinesAtomically(m_folder / "fd.csv", fieldDay);
-        writeLinesAtomically(m_folder / "dx.txt", dx);
-        writeLinesAtomically(m_folder / "naqp.csv", naqp);
-        writeLinesAtomically(m_folder / "ss.csv", sweepstakes);
-        writeLinesAtomically(m_folder / "wpx.csv", wpx);
+        // One at a time, so that the heap the measured code finds is no larger than with the
+        // first two alone.
+        const auto writeSource = [this](const char* name, const auto& lineOf) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < kSourceLines; ++i)
+                lines.push_back(lineOf(i));
+            writeLinesAtomically(m_folder / name, lines);
+        };
+        writeSource("dx.txt", call);
+        writeSource("naqp.csv", [&](int i) { return call(i) + "," + names[i % 8] + "," + sections[(i / 8) % 8]; });
+        writeSource("ss.csv", [&](int i) { return call(i) + "," + std::to_string(i % 100) + "," + sections[i % 8]; });
+        writeSource("wpx.csv", [&](int i) { return call(i) + "," + std::to_string(i % 3000); });
         writeLinesAtomically(sectionsFile(), {"Eastern Massachusetts=EMA", "South Texas=STX", "Ontario South=ONS",
                                               "Western Washington=WWA", "Southern Florida=SFL", "Los Angeles=LAX",
                                               "Michigan=MI", "Georgia=GA", "Ohio=OH", "Iowa=IA"});
