@@ -69,6 +69,21 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+// decodeText for bytes the caller gives up: plain UTF-8 keeps its buffer.
+std::string decodeOwnedText(std::string bytes)
+{
+    const std::string_view view = bytes;
+    if (view.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        return bytes;
+    }
+    if (view.starts_with("\xFF\xFE"))
+        return utf16ToUtf8(view.substr(2), false);
+    if (view.starts_with("\xFE\xFF"))
+        return utf16ToUtf8(view.substr(2), true);
+    return bytes;
+}
+
 // Writes to a unique temporary file beside the target, syncs it and renames it over the target.
 bool replaceFile(const fs::path& target, std::string_view bytes, std::string* error)
 {
@@ -126,32 +141,24 @@ std::string joinWithCrLf(const std::vector<std::string>& lines)
 std::vector<std::string> splitTextLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    forEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
 std::string decodeText(std::string_view bytes)
 {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(bytes.substr(3));
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
-        return utf16ToUtf8(bytes.substr(2), false);
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
-        return utf16ToUtf8(bytes.substr(2), true);
-    return std::string(bytes);
+    return decodeOwnedText(std::string(bytes));
 }
 
 std::optional<std::vector<std::string>> readTextLines(const fs::path& file)
+{
+    const auto text = readDecodedText(file);
+    if (!text)
+        return std::nullopt;
+    return splitTextLines(*text);
+}
+
+std::optional<std::string> readDecodedText(const fs::path& file)
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
@@ -163,7 +170,7 @@ std::optional<std::vector<std::string>> readTextLines(const fs::path& file)
     content << in.rdbuf();
     if (in.bad())
         return std::nullopt;
-    return splitTextLines(decodeText(content.str()));
+    return decodeOwnedText(std::move(content).str());
 }
 
 std::vector<std::string> readLinesOrEmpty(const fs::path& file)

@@ -13,7 +13,25 @@
 
 namespace tarvex {
 
-// Splits decoded text into lines. A final line end does not start a further (empty) line.
+// Calls `onLine` with each line of decoded text in turn, as a view into `text`. A final line end
+// does not start a further (empty) line.
+template <typename OnLine>
+void forEachTextLine(std::string_view text, OnLine&& onLine)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        onLine(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        onLine(text.substr(start));
+}
+
+// Splits decoded text into lines, as `forEachTextLine` walks them.
 std::vector<std::string> splitTextLines(std::string_view text);
 
 // Removes a byte-order mark; UTF-16 text (either byte order) is converted to UTF-8.
@@ -21,6 +39,11 @@ std::string decodeText(std::string_view bytes);
 
 // The file's lines, or nothing when it does not exist or cannot be read.
 std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path& file);
+
+// The file's decoded text whole, in one buffer, or nothing when it does not exist or cannot be
+// read: for a large file walked once with `forEachTextLine`, where a string per line would cost
+// more than the reading itself. The same lines as `readTextLines`.
+std::optional<std::string> readDecodedText(const std::filesystem::path& file);
 
 // The file's lines; a missing or unreadable file reads as empty.
 std::vector<std::string> readLinesOrEmpty(const std::filesystem::path& file);

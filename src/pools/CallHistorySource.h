@@ -53,7 +53,7 @@ struct SourceCandidateView {
 };
 
 // The pass-over rules of one contest, prepared once for a whole source (the section list is
-// turned into a lookup table). Immutable after construction.
+// turned into a hash table). Immutable after construction.
 class SourceLineFilter {
 public:
     SourceLineFilter(ContestId contest, const std::vector<std::string>& sections);
@@ -61,11 +61,14 @@ public:
     std::optional<SourceCandidateView> operator()(std::string_view line) const;
 
 private:
+    // Fills `candidate` (found with empty fields) from the line; false when it is passed over.
+    bool readCandidate(std::string_view line, SourceCandidateView& candidate) const;
     bool isListedSection(std::string_view field) const;
 
     ContestId m_contest;
     bool m_valid;
-    std::vector<std::uint64_t> m_sectionKeys;  // sorted; upper-cased text and length packed
+    std::vector<std::uint64_t> m_sectionSlots;  // upper-cased text and length packed; 0 is a free slot
+    std::size_t m_sectionMask = 0;
 };
 
 // The contest's default source in the CallHistories folder; empty for a number outside the eight.

@@ -44,6 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"utf16Accent", std::string("\xFF\xFE\xE9\0", 4), {"\xC3\xA9"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST_P(LineReading, TheDecodedTextWalkedLineByLineGivesTheSameLines)
+{
+    TempDir dir;
+    writeRaw(dir / "f.txt", GetParam().bytes);
+    const auto text = readDecodedText(dir / "f.txt");
+    ASSERT_TRUE(text);
+    Lines lines;
+    forEachTextLine(*text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+TEST(LineReading, TheDecodedTextOfAMissingFileOrAFolderIsNothing)
+{
+    TempDir dir;
+    EXPECT_FALSE(readDecodedText(dir / "none.txt"));
+    EXPECT_FALSE(readDecodedText(dir.path()));
+}
+
 TEST(LineReading, MissingFileIsNothingAndReadsAsEmpty)
 {
     TempDir dir;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
+#include "common/Text.h"
 #include "pools/CallHistorySource.h"
 #include "support/TestDoubles.h"
 
@@ -126,6 +128,106 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{ContestId::ArrlSs, "K5XYZ,72", std::nullopt},
                       LineCase{ContestId::ArrlSs, "K5XYZ,,STX", std::nullopt},
                       LineCase{static_cast<ContestId>(9), "K5XYZ,72,STX", std::nullopt}));
+
+// The candidate of a line by the rules read plainly, with the system's comma tokenizer: each
+// field trimmed, cut to its width and trimmed again; missing when that leaves nothing or a
+// frame bracket. The filter finds its fields its own, faster way and must agree.
+std::optional<SourceCandidate> plainCandidate(ContestId contest, const std::string& line)
+{
+    const std::string text = trim(line);
+    if (text.starts_with("!!Order!!") || text.starts_with('#'))
+        return std::nullopt;
+    if ((contest == ContestId::Cwt || contest == ContestId::CwOpen) && line.find("(SK)") != std::string::npos)
+        return std::nullopt;
+    const Lines pieces = splitSkippingEmpty(line, ',');
+    const auto field = [&pieces](std::size_t index, std::size_t width) {
+        const std::string value = index < pieces.size() ? trim(cutTo(trim(pieces[index]), width)) : "";
+        return value.find_first_of("<>") == std::string::npos ? value : "";
+    };
+    const std::string call = field(0, kSourceCallWidth);
+    std::string second;
+    std::string third;
+    bool needsSecond = true;
+    bool needsThird = true;
+    switch (contest) {
+    case ContestId::Cwt:
+    case ContestId::Bwqp:
+        second = field(1, kSourceNameWidth);
+        third = field(2, kSourceNumberWidth);
+        break;
+    case ContestId::CwOpen:
+        second = field(1, kSourceNameWidth);
+        needsThird = false;
+        break;
+    case ContestId::ArrlDx:
+        needsSecond = needsThird = false;
+        break;
+    case ContestId::Naqp:
+        second = field(1, kSourceNameWidth);
+        third = field(2, kSourceSectionWidth);
+        break;
+    case ContestId::ArrlFd: {
+        second = field(1, kSourceClassWidth);
+        third = field(2, kSourceSectionWidth);
+        const bool listed = std::any_of(kSections.begin(), kSections.end(), [&third](const std::string& section) {
+            return toUpper(section) == toUpper(third);
+        });
+        if (!listed)
+            return std::nullopt;
+        break;
+    }
+    case ContestId::ArrlSs:
+        second = field(1, kSourceCheckWidth);
+        third = field(2, kSourceSectionWidth);
+        if (second.size() == 1)
+            second = "0" + second;
+        break;
+    case ContestId::Wpx:
+        second = field(1, kSourceNumberWidth);
+        needsThird = false;
+        break;
+    }
+    if (call.empty() || (needsSecond && second.empty()) || (needsThird && third.empty()))
+        return std::nullopt;
+    return SourceCandidate{call, second, third};
+}
+
+// Lines built from pieces a source may hold, good and bad, with every kind of separator, so that
+// commas, blanks and brackets fall on every position of the eight-character steps.
+std::string randomSourceLine(std::mt19937& random)
+{
+    static const std::vector<std::string> kPieces{
+        "K1ABC", "N0CALL", " PAT ", "BARTHOLOMEWXAVIER", "VERYLONGCALLSIGN", "ema", "Stx", "WWA", "la", "XYZ",
+        "7", "72", "1972", "1234567", "0", "", "   ", "\t2A\t", "<X>", "B>B", "(SK)", "ABCDEFGHIJK LMN",
+        "\xC3\x89TIENNE", "\x01", "#", "!!Order!!"};
+    static const std::vector<std::string> kSeparators{",", ",,", ", ", " ,", ",\t", ""};
+    std::string line;
+    if (random() % 4 == 0)
+        line += kSeparators[random() % kSeparators.size()];
+    for (std::uint32_t count = random() % 6; count > 0; --count) {
+        line += kPieces[random() % kPieces.size()];
+        line += kSeparators[random() % kSeparators.size()];
+    }
+    return line;
+}
+
+std::string describe(const std::optional<SourceCandidate>& candidate)
+{
+    return candidate ? "[" + candidate->call + "|" + candidate->field2 + "|" + candidate->field3 + "]" : "passed over";
+}
+
+TEST(SourceLineFilter, AgreesWithThePlainRulesOnManyLines)
+{
+    std::mt19937 random(20240501u);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string line = randomSourceLine(random);
+        for (int number = 0; number < 8; ++number) {
+            const auto contest = static_cast<ContestId>(number);
+            ASSERT_EQ(describe(candidateFromLine(contest, line, kSections)), describe(plainCandidate(contest, line)))
+                << contestInfo(contest).shortName << " \"" << line << "\"";
+        }
+    }
+}
 
 class SourceFile : public ::testing::Test {
 protected:
