@@ -22,11 +22,15 @@ public:
 
 class StdRandom final : public Random {
 public:
-    void seed(std::uint64_t value) override { m_engine.seed(static_cast<std::mt19937::result_type>(value)); }
+    void seed(std::uint64_t value) override { m_engine.seed(static_cast<std::uint32_t>(value)); }
     std::uint32_t next() override { return static_cast<std::uint32_t>(m_engine() & 0x7FFFFFFFu); }
 
 private:
-    std::mt19937 m_engine{5489u};
+    // The 32-bit Mersenne Twister (the same numbers as std::mt19937) on 32-bit words: libstdc++'s
+    // std::mt19937 works on 64-bit words here, which makes every draw markedly slower.
+    using Engine = std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0dfu, 11, 0xffffffffu, 7,
+                                                0x9d2c5680u, 15, 0xefc60000u, 18, 1812433253u>;
+    Engine m_engine{5489u};
 };
 
 }  // namespace tarvex
