@@ -102,6 +102,15 @@ TfmMain::TfmMain(const std::filesystem::path& documentsFolder, const std::filesy
     connect(&m_tmSession, &QTimer::timeout, this, [this] { tmSessionTimer(); });
     connect(&m_tmBonus, &QTimer::timeout, this, [this] { tmBonusTimer(); });
     qApp->installEventFilter(this);
+    // The main window's activation is its return from one of the program's own windows (a box, a
+    // dialog). Coming back from another program is not one: it would re-read the settings and undo
+    // a speed the operator has just set. The mark lasts only for the events of that return.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || m_firstActivation)
+            return;
+        m_returningFromOtherProgram = true;
+        QTimer::singleShot(0, this, [this] { m_returningFromOtherProgram = false; });
+    });
 
     m_engine->activate();
     m_engine->openHistory(m_startup.versions[static_cast<std::size_t>(toNumber(contest()))]);
@@ -379,7 +388,7 @@ void TfmMain::writeStartupState()
 void TfmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_returningFromOtherProgram)
         FormActivate();
 }
 

@@ -157,6 +157,7 @@ private:
     StdRandom m_random;
     StartupState m_startup;
     bool m_firstActivation = true;
+    bool m_returningFromOtherProgram = false;
     Menu m_menu;
     QLabel* m_contestPanel = nullptr;
     QLabel* m_poolPanel = nullptr;
