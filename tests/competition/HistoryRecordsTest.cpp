@@ -5,6 +5,7 @@
 
 #include "competition/HistoryRecords.h"
 #include "support/TestDoubles.h"
+#include "HistoryFixtures.h"
 
 namespace tarvex {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using testing::TempDir;
 using testing::writeRaw;
 using Lines = std::vector<std::string>;
+using testing::cwtExample;
 
 // A session whose every figure differs from the others, so that a figure in the wrong column
 // shows.
@@ -54,35 +56,6 @@ SessionResult distinctFigures(ContestId contest)
     r.nameMults = 3;
     r.qthMults = 22;
     r.sectionsWorked = 23;
-    return r;
-}
-
-// The CWT example: a 30-minute session with 42 logged and 35 error-free QSOs, 3 name multipliers,
-// 30 fill-free QSOs, errors 4, 2 and 1, fills 3, 2 and 1, no agains, callers at 27 WPM.
-SessionResult cwtExample()
-{
-    SessionResult r;
-    r.contest = ContestId::Cwt;
-    r.player = "N0CALL";
-    r.start = CivilTime{2024, 3, 9, 14, 2, 0, 0};
-    r.end = CivilTime{2024, 3, 9, 14, 32, 0, 0};
-    r.durationMinutes = 30;
-    r.totalQs = 42;
-    r.correctQs = 35;
-    r.errorFreeRate = 70;
-    r.fillFreeQs = 30;
-    r.fillFreeRate = 60;
-    r.avgCallerSpeed = 27;
-    r.callErrors = 4;
-    r.nameErrors = 2;
-    r.numberErrors = 1;
-    r.totalErrors = 7;
-    r.callFills = 3;
-    r.nameFills = 2;
-    r.numberFills = 1;
-    r.agains = 0;
-    r.bonusNames = 2;
-    r.nameMults = 3;
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "competition/ScoreHistory.h"
 #include "config/Workspace.h"
 #include "support/TestDoubles.h"
+#include "HistoryFixtures.h"
 
 namespace tarvex {
 namespace {
@@ -17,31 +18,7 @@ using testing::readRaw;
 using testing::TempDir;
 using testing::writeRaw;
 using Lines = std::vector<std::string>;
-
-SessionResult cwtExample()
-{
-    SessionResult r;
-    r.contest = ContestId::Cwt;
-    r.player = "N0CALL";
-    r.start = CivilTime{2024, 3, 9, 14, 2, 0, 0};
-    r.end = CivilTime{2024, 3, 9, 14, 32, 0, 0};
-    r.durationMinutes = 30;
-    r.totalQs = 42;
-    r.correctQs = 35;
-    r.errorFreeRate = 70;
-    r.fillFreeQs = 30;
-    r.fillFreeRate = 60;
-    r.avgCallerSpeed = 27;
-    r.callErrors = 4;
-    r.nameErrors = 2;
-    r.numberErrors = 1;
-    r.totalErrors = 7;
-    r.callFills = 3;
-    r.nameFills = 2;
-    r.numberFills = 1;
-    r.nameMults = 3;
-    return r;
-}
+using testing::cwtExample;
 
 const std::string kCwtExampleRecord =
     "N0CALL,CWOps CWT,2024-03-09 1402 UTC,2024-03-09 1432 UTC,30,42,35,70,3,105,30,60,4,2,1,7,0.17,3,2,1,0,6,0.14,"
