@@ -28,7 +28,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr auto kStalePool = std::chrono::seconds(600);
 constexpr const char* kDefaultStyle = "Smokey Quartz Kamri";
 
 QString q(const std::string& text)
@@ -412,8 +411,7 @@ void TfmMain::FormActivate()
 
 void TfmMain::FirstActivation()
 {
-    const auto built = fileModificationTime(m_paths.poolFile(contest()));
-    if (!built || m_clock.now() - *built > kStalePool)
+    if (poolIsStale(m_paths.poolFile(contest()), m_clock))
         showPoolDialog();
     m_device->offerConnection();
     render();
@@ -594,13 +592,8 @@ void TfmMain::sbStatusClick()
 
 void TfmMain::miNewContestClick(ContestId id)
 {
-    // A running session ends in its own contest before the save question, so the log asked about
-    // is complete with its analysis.
-    if (m_engine->running())
-        m_engine->stop();
-    m_engine->askToSaveLog();
+    m_engine->changeContest(id);
     m_contestPanel->setText(QStringLiteral("Contest: ") + q(contestInfo(id).canonicalName));
-    m_engine->selectContest(id);
     showPoolDialog();
     writeStartupState();
     m_engine->openHistory(m_startup.versions[static_cast<std::size_t>(toNumber(id))]);

@@ -50,6 +50,8 @@ namespace tarvex {
 class OnceOnlyPrompter final : public Prompter {
 public:
     explicit OnceOnlyPrompter(Prompter& shown) : m_shown(shown) {}
+    // Once the fault has been mended, its message is shown again should it come back.
+    void forget() { m_seen.clear(); }
     PromptAnswer ask(PromptKind kind, const std::string& text, PromptButtons buttons) override
     {
         for (const auto& seen : m_seen)

@@ -81,4 +81,10 @@ std::string poolStatusText(const fs::path& poolFile, int farnsworthPercent, cons
     return poolStatusText(*lines, clock.toLocal(*modified), farnsworthPercent);
 }
 
+bool poolIsStale(const std::filesystem::path& poolFile, const Clock& clock)
+{
+    const auto built = fileModificationTime(poolFile);
+    return !built || clock.now() - *built > std::chrono::seconds(600);
+}
+
 }  // namespace tarvex

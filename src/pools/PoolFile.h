@@ -32,6 +32,10 @@ std::string poolStatusText(const std::vector<std::string>& poolLines, const Civi
 // defined" when the file is missing.
 std::string poolStatusText(const std::filesystem::path& poolFile, int farnsworthPercent, const Clock& clock);
 
+// A pool that is missing or was built more than 600 seconds ago: the first activation of the main
+// window rebuilds it.
+bool poolIsStale(const std::filesystem::path& poolFile, const Clock& clock);
+
 // The modification time of a file, nothing when it cannot be read.
 std::optional<TimePoint> fileModificationTime(const std::filesystem::path& file);
 

@@ -22,14 +22,6 @@ constexpr int kExtensionSeconds = 30;
 const std::string kBlank = " ";
 const std::string kNotConnected = "Arduino is not connected -- use the Arduino menu";
 
-// A prompter that swallows boxes, for re-reads that already reported the same fault.
-class SilentPrompter final : public Prompter {
-public:
-    PromptAnswer ask(PromptKind, const std::string&, PromptButtons) override { return PromptAnswer::Ok; }
-    std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-};
-
 // A signalling value: a number only when it is all digits.
 std::optional<int> signalNumber(const std::vector<std::string>& lines, const char* key)
 {
@@ -78,7 +70,7 @@ void SessionEngine::selectContest(ContestId id)
     if (m_running)
         stop();
     m_contest = id;
-    m_reportedBadConfig = false;
+    m_rereadPrompter.forget();  // a new contest's own faults are reported
     m_serialNumber = 1;
     m_model.keys = initialKeyCaptions(id);
     loadMessageSlots();
@@ -89,22 +81,33 @@ void SessionEngine::selectContest(ContestId id)
     m_watchedField = m_trackNameEntry ? watchedNameField(id) : kNoField;
 }
 
+void SessionEngine::changeContest(ContestId id)
+{
+    // Stopping first makes the log asked about complete with its analysis.
+    if (m_running)
+        stop();
+    askToSaveLog();
+    selectContest(id);
+}
+
 void SessionEngine::activate()
 {
+    // Activation re-reads often, and each box re-activates the window: a fault already reported is
+    // not reported again until a re-read finds the configuration sound.
     std::string error;
-    if (const auto minutes = sessionDurationMinutes(m_paths.currentConfig, &error)) {
+    const auto minutes = sessionDurationMinutes(m_paths.currentConfig, &error);
+    if (minutes)
         m_durationMinutes = *minutes;
-        m_reportedBadDuration = false;
-    } else if (!m_reportedBadDuration) {
-        m_reportedBadDuration = true;
-        m_seams.prompter.error(error);
-    }
+    else
+        m_rereadPrompter.error(error);
     m_allowEndQso = sessionAllowEndQso(m_paths.currentConfig);
     m_trackNameEntry = sessionTrackNameEntry(m_paths.currentConfig);
     if (const auto percent = sessionFarnsworthPercent(m_paths.currentConfig))
         m_farnsworthPercent = *percent;
     m_watchedField = m_trackNameEntry ? watchedNameField(m_contest) : kNoField;
-    loadMessageSlots();
+    const bool slotsLoaded = loadMessageSlots();
+    if (minutes && (slotsLoaded || !fileExists(m_paths.currentConfig)))
+        m_rereadPrompter.forget();
     loadSignalSettings();
     if (!m_running) {
         showDurationOutsideSession();
@@ -115,13 +118,8 @@ void SessionEngine::activate()
 
 bool SessionEngine::loadMessageSlots()
 {
-    // Activation re-reads often; a fault already reported is not reported again until it is mended.
-    SilentPrompter silent;
-    Prompter& prompter = m_reportedBadConfig ? static_cast<Prompter&>(silent) : m_seams.prompter;
-    const bool loaded = tarvex::loadMessageSlots(m_contest, m_paths.currentConfig, m_paths.configTags, prompter,
-                                                 m_slots, m_model.keys);
-    m_reportedBadConfig = !loaded && fileExists(m_paths.currentConfig);
-    return loaded;
+    return tarvex::loadMessageSlots(m_contest, m_paths.currentConfig, m_paths.configTags, m_rereadPrompter, m_slots,
+                                    m_model.keys);
 }
 
 void SessionEngine::loadSignalSettings()

@@ -87,6 +87,9 @@ public:
     // wiped entry fields with their labels and states, the reference lists and the watched field.
     // A running session is stopped first.
     void selectContest(ContestId id);
+    // File, New Contest: a running session ends in its own contest, then the save question (its
+    // Cancel only skips the question), then the selection.
+    void changeContest(ContestId id);
     // Main window activation: session settings, message slots, signalling settings, and outside a
     // session the remaining-time display and the serial number.
     void activate();
@@ -163,6 +166,7 @@ private:
     void writeToLogs(const std::vector<std::string>& lines, bool allThree);
 
     SessionSeams m_seams;
+    OnceOnlyPrompter m_rereadPrompter{m_seams.prompter};
     WorkspacePaths m_paths;
     ContestId m_contest;
     MainWindowModel m_model;
@@ -191,8 +195,6 @@ private:
     std::string m_currentCall;
     int m_serialNumber = 1;
     int m_atuCounter = 0;
-    bool m_reportedBadConfig = false;
-    bool m_reportedBadDuration = false;
 
     // Operator's signal.
     int m_pitch = 500;

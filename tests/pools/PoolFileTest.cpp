@@ -71,5 +71,16 @@ TEST_F(PoolFileTest, StatusOfAFileIsDatedByItsModificationTimeInLocalTime)
     EXPECT_EQ(poolStatusText(m_dir / "missing.csv", 100, clock), "Pool: None defined");
 }
 
+TEST_F(PoolFileTest, APoolIsStaleWhenMissingOrBuiltMoreThanTenMinutesAgo)
+{
+    write(kCwtPool);
+    const TimePoint built = fromUtcCivil(CivilTime{2024, 5, 1, 18, 0, 0});
+    fs::last_write_time(m_file, std::chrono::file_clock::from_sys(built));
+    EXPECT_FALSE(poolIsStale(m_file, testing::FakeClock(CivilTime{2024, 5, 1, 18, 5, 0})));
+    EXPECT_FALSE(poolIsStale(m_file, testing::FakeClock(CivilTime{2024, 5, 1, 18, 10, 0}))) << "600 s exactly";
+    EXPECT_TRUE(poolIsStale(m_file, testing::FakeClock(CivilTime{2024, 5, 1, 18, 11, 0})));
+    EXPECT_TRUE(poolIsStale(m_dir / "missing.csv", testing::FakeClock(CivilTime{2024, 5, 1, 18, 5, 0})));
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -547,6 +547,22 @@ TEST(Lifecycle, AnEndWithoutTheDeviceSaysSoAndStillEndsOnce)
     EXPECT_EQ(std::count(log.begin(), log.end(), "Summary analysis of QSOs:"), 1) << "analysed once";
 }
 
+TEST(Lifecycle, NewContestEndsTheSessionBeforeAskingToSaveItsLog)
+{
+    SessionFixture f;
+    f.writePool(ContestId::Naqp, 40, 40);
+    SessionEngine& engine = f.engine();
+    engine.start();
+    f.prompter.answers = {PromptAnswer::Cancel};
+    engine.changeContest(ContestId::Naqp);
+    EXPECT_EQ(f.prompter.texts(), Lines{"Do you want to save the current log?"});
+    // The question came for the analysed log: the summary was written before it was asked.
+    const Lines& log = engine.logs().scored;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Summary analysis of QSOs:"), log.end());
+    EXPECT_EQ(engine.contest(), ContestId::Naqp) << "Cancel only skips the question";
+    EXPECT_FALSE(engine.logSaved());
+}
+
 TEST(Lifecycle, ChoosingAnotherContestEndsTheRunningSessionInItsOwnContest)
 {
     SessionFixture f;
